@@ -8,6 +8,7 @@
 
 #include "app/anfitrion.h"
 #include "comun/error.h"
+#include "comun/rutas.h"
 
 namespace tts {
 
@@ -127,7 +128,7 @@ std::string poner_bandera(std::string_view texto, int valor) {
 }
 
 void escribir_bandera(const std::filesystem::path& ini, int valor) {
-  const Error fallo("No se puede escribir en " + ini.string());
+  const Error fallo("No se puede escribir en " + texto_ruta(ini));
   std::string texto;
   std::error_code error;
   if (std::filesystem::exists(ini, error)) {

@@ -34,18 +34,18 @@ void caja(QWidget* padre, QMessageBox::Icon icono, std::string_view texto, const
 
 InterfazQt::~InterfazQt() { cursor_espera(false); }
 
-std::optional<std::string> InterfazQt::pedir_archivo() {
+std::optional<std::filesystem::path> InterfazQt::pedir_archivo() {
   QFileDialog dialogo(padre_dialogos(ventana_), qtexto(kTituloDialogo));
   dialogo.setAcceptMode(QFileDialog::AcceptOpen);
   dialogo.setFileMode(QFileDialog::AnyFile);  // no se comprueba que el archivo exista
   dialogo.setNameFilter(QStringLiteral("*.xml"));
   dialogo.setDefaultSuffix(QStringLiteral("xml"));
   const auto inicial = resolver_ruta_windows(kCarpetaDialogo);
-  dialogo.setDirectory(QFile::decodeName(inicial.string().c_str()));
+  dialogo.setDirectory(QFile::decodeName(inicial.c_str()));
   if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList elegidos = dialogo.selectedFiles();
   if (elegidos.isEmpty()) return std::nullopt;
-  return QFile::encodeName(elegidos.front()).toStdString();
+  return std::filesystem::path(QFile::encodeName(elegidos.front()).toStdString());
 }
 
 void InterfazQt::mensaje(std::string_view texto, const Informe* informe) {

@@ -20,7 +20,7 @@ class InterfazQt : public Interfaz {
   // La ventana principal: padre de los diálogos y la que cierra cerrar_ventana.
   void poner_ventana(QWidget* ventana) { ventana_ = ventana; }
 
-  std::optional<std::string> pedir_archivo() override;
+  std::optional<std::filesystem::path> pedir_archivo() override;
   void mensaje(std::string_view texto, const Informe* informe) override;
   void error(std::string_view texto, const Informe* informe) override;
   void cursor_espera(bool activo) override;

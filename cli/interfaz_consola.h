@@ -2,6 +2,7 @@
 // informe van a la salida estándar y los errores a la de errores.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -12,17 +13,17 @@ namespace tts {
 
 class InterfazConsola : public Interfaz {
  public:
-  InterfazConsola(std::string archivo, std::ostream& salida, std::ostream& errores)
+  InterfazConsola(std::filesystem::path archivo, std::ostream& salida, std::ostream& errores)
       : archivo_(std::move(archivo)), salida_(salida), errores_(errores) {}
 
-  std::optional<std::string> pedir_archivo() override { return archivo_; }
+  std::optional<std::filesystem::path> pedir_archivo() override { return archivo_; }
   void mensaje(std::string_view texto, const Informe* informe) override;
   void error(std::string_view texto, const Informe* informe) override;
   void cursor_espera(bool) override {}
   void cerrar_ventana() override {}
 
  private:
-  std::string archivo_;
+  std::filesystem::path archivo_;
   std::ostream& salida_;
   std::ostream& errores_;
 };

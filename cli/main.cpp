@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     // La ruta del archivo, completa, como la daría el diálogo.
     std::error_code ec;
     const fs::path absoluto = fs::absolute(archivo, ec);
-    tts::InterfazConsola interfaz(ec ? archivo : absoluto.string(), std::cout, std::cerr);
+    tts::InterfazConsola interfaz(ec ? fs::path(archivo) : absoluto, std::cout, std::cerr);
     tts::Estado estado;
     tts::Ejecuciones ejecuciones{estado, interfaz, destino};
     const tts::Final final = exportar->parsed() ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();

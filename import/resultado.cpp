@@ -61,11 +61,6 @@ std::string anno_academico(const Documento& documento, std::string_view archivo)
   return *anno;
 }
 
-std::string texto_ruta(const std::filesystem::path& ruta) {
-  const auto u8 = ruta.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
 std::filesystem::path ruta_resultado(const std::filesystem::path& origen) {
   std::filesystem::path nombre(std::u8string(kPrefijoResultado.begin(), kPrefijoResultado.end()));
   nombre += origen.filename();

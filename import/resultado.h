@@ -11,12 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "comun/rutas.h"
 #include "xml/documento.h"
 
 namespace tts {
-
-// Una ruta como texto UTF-8, para los mensajes y el informe.
-std::string texto_ruta(const std::filesystem::path& ruta);
 
 // Minutos desde medianoche de un texto de hora "HH:MM" (o "H:MM"): si tiene menos de cinco
 // caracteres se le antepone un "0"; las horas son sus dos primeros caracteres y los minutos

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,7 +21,7 @@ namespace tts {
 namespace fs = std::filesystem;
 
 std::string mensaje_en_uso(const fs::path& ruta) {
-  return "La tabla " + ruta.string() + " está en uso por otro programa";
+  return "La tabla " + texto_ruta(ruta) + " está en uso por otro programa";
 }
 
 ArchivoBloqueado::ArchivoBloqueado(fs::path ruta, std::intptr_t descriptor)
@@ -63,8 +64,8 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) throw Error(mensaje_en_uso(ruta));
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + ruta.string());
-    throw Error("No se puede abrir el archivo " + ruta.string());
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + texto_ruta(ruta));
+    throw Error("No se puede abrir el archivo " + texto_ruta(ruta));
   }
   return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
 }
@@ -73,8 +74,8 @@ ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_EXISTS) throw Error("La tabla " + ruta.string() + " ya existe");
-    throw Error("No se puede crear el archivo " + ruta.string());
+    if (GetLastError() == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
+    throw Error("No se puede crear el archivo " + texto_ruta(ruta));
   }
   return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
 }
@@ -83,14 +84,14 @@ std::string ArchivoBloqueado::leer_todo() const {
   LARGE_INTEGER tam{};
   LARGE_INTEGER cero{};
   if (!GetFileSizeEx(manejador(descriptor_), &tam) || !SetFilePointerEx(manejador(descriptor_), cero, nullptr, FILE_BEGIN))
-    throw Error("No se puede leer el archivo " + ruta_.string());
+    throw Error("No se puede leer el archivo " + texto_ruta(ruta_));
   std::string datos(static_cast<std::size_t>(tam.QuadPart), '\0');
   std::size_t hecho = 0;
   while (hecho < datos.size()) {
     DWORD leidos = 0;
     const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
     if (!ReadFile(manejador(descriptor_), datos.data() + hecho, pedir, &leidos, nullptr) || leidos == 0)
-      throw Error("No se puede leer el archivo " + ruta_.string());
+      throw Error("No se puede leer el archivo " + texto_ruta(ruta_));
     hecho += leidos;
   }
   return datos;
@@ -100,13 +101,13 @@ void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) 
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(posicion);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN))
-    throw Error("No se puede escribir el archivo " + ruta_.string());
+    throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
   std::size_t hecho = 0;
   while (hecho < datos.size()) {
     DWORD escritos = 0;
     const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
     if (!WriteFile(manejador(descriptor_), datos.data() + hecho, pedir, &escritos, nullptr) || escritos == 0)
-      throw Error("No se puede escribir el archivo " + ruta_.string());
+      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
     hecho += escritos;
   }
 }
@@ -115,7 +116,7 @@ void ArchivoBloqueado::truncar(std::uint64_t tamano) {
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(tamano);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN) || !SetEndOfFile(manejador(descriptor_)))
-    throw Error("No se puede escribir el archivo " + ruta_.string());
+    throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
 }
 
 void ArchivoBloqueado::cerrar() noexcept {
@@ -127,7 +128,7 @@ void ArchivoBloqueado::cerrar() noexcept {
 namespace {
 
 [[noreturn]] void error_de_sistema(const std::string& que, const fs::path& ruta, int numero) {
-  throw Error("No se puede " + que + " el archivo " + ruta.string() + ": " + std::strerror(numero));
+  throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + std::strerror(numero));
 }
 
 // La región de bloqueo de dBase: el archivo nunca llega a ella, así que bloquearla no
@@ -176,13 +177,13 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   if (fd < 0 && modo == Modo::compartido && (errno == EACCES || errno == EROFS))
     fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);  // sólo lectura: basta para leer
   if (fd < 0) {
-    if (errno == ENOENT) throw Error("No existe la tabla " + ruta.string());
+    if (errno == ENOENT) throw Error("No existe la tabla " + texto_ruta(ruta));
     error_de_sistema("abrir", ruta, errno);
   }
   Descriptor d(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) error_de_sistema("abrir", ruta, errno);
-  if (!S_ISREG(st.st_mode)) throw Error("La tabla " + ruta.string() + " no es un archivo");
+  if (!S_ISREG(st.st_mode)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
   if (!bloquear(fd, modo, ruta)) throw Error(mensaje_en_uso(ruta));
   return ArchivoBloqueado(ruta, d.soltar());
 }
@@ -190,7 +191,7 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
   const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == EEXIST) throw Error("La tabla " + ruta.string() + " ya existe");
+    if (errno == EEXIST) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
     error_de_sistema("crear", ruta, errno);
   }
   Descriptor d(fd);

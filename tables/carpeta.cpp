@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "comun/texto.h"
 #include "tables/bloqueo.h"
 
@@ -57,7 +58,7 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
 
 void exigir_carpeta(const fs::path& carpeta) {
   std::error_code ec;
-  if (!fs::is_directory(carpeta, ec)) throw Error("No existe la carpeta de trabajo " + carpeta.string());
+  if (!fs::is_directory(carpeta, ec)) throw Error("No existe la carpeta de trabajo " + texto_ruta(carpeta));
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<cons
   for (const auto& p : viejos) {
     std::error_code ec;
     fs::remove(p, ec);
-    if (ec) throw Error("No se puede borrar el archivo " + p.string() + ": " + ec.message());
+    if (ec) throw Error("No se puede borrar el archivo " + texto_ruta(p) + ": " + ec.message());
   }
   Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
@@ -132,9 +133,9 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   std::error_code ec;
   fs::remove_all(preparacion_, ec);  // la que dejara una ejecución interrumpida
-  if (ec) throw Error("No se puede borrar la carpeta " + preparacion_.string() + ": " + ec.message());
+  if (ec) throw Error("No se puede borrar la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
   fs::create_directory(preparacion_, ec);
-  if (ec) throw Error("No se puede crear la carpeta " + preparacion_.string() + ": " + ec.message());
+  if (ec) throw Error("No se puede crear la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
 }
 
 Preparacion::~Preparacion() {
@@ -152,7 +153,7 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
   for (const std::string& t : tablas) {
     if (iguales_sin_mayusculas(t, "SOLUC")) continue;  // la escribe el programa de horarios
     const auto dbf = buscar_entrada(preparacion_, t + ".DBF");
-    if (!dbf) throw Error("Falta la tabla preparada " + (preparacion_ / (t + ".DBF")).string());
+    if (!dbf) throw Error("Falta la tabla preparada " + texto_ruta(preparacion_ / (t + ".DBF")));
     const auto mdx = buscar_entrada(preparacion_, t + ".MDX");
     const auto dbf_vivo = buscar_entrada(trabajo_, t + ".DBF");
     const auto mdx_vivo = buscar_entrada(trabajo_, t + ".MDX");
@@ -176,7 +177,7 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
     std::error_code ec;
     if (p.preparado.empty()) fs::remove(p.vivo, ec);
     else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo " + p.vivo.string() + ": " + ec.message());
+    if (ec) throw Error("No se puede sustituir el archivo " + texto_ruta(p.vivo) + ": " + ec.message());
   }
   bloqueos.clear();
   confirmada_ = true;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tables/carpeta.h"
 
 namespace tts {
@@ -11,7 +12,7 @@ void Componente::abrir(const std::filesystem::path& carpeta) {
   cerrar();
   const auto ruta = archivo_tabla(carpeta, tabla_);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ruta, ec)) throw Error(nombre_ + ": No existe la tabla " + ruta.string());
+  if (!std::filesystem::is_regular_file(ruta, ec)) throw Error(nombre_ + ": No existe la tabla " + texto_ruta(ruta));
   abierta_.emplace(Tabla::abrir(ruta, Modo::exclusivo, nombre_));
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "comun/informe.h"
 #include "comun/texto.h"
 #include "tables/bloqueo.h"
@@ -64,7 +65,7 @@ std::string texto_hasta_nul(std::string_view b) {
 }
 
 [[noreturn]] void danada(const fs::path& ruta, const std::string& motivo) {
-  throw Error("La tabla " + ruta.filename().string() + " está dañada: " + motivo);
+  throw Error("La tabla " + texto_ruta(ruta.filename()) + " está dañada: " + motivo);
 }
 
 Estructura analizar(std::string_view d, const fs::path& ruta) {

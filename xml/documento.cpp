@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "xml/ruta.h"
 
 namespace tts {
@@ -115,7 +116,7 @@ std::string motivo(int codigo) {
 }
 
 std::string leer_bytes(const fs::path& archivo) {
-  const std::string nombre = archivo.string();
+  const std::string nombre = texto_ruta(archivo);
   std::error_code ec;
   const auto estado = fs::status(archivo, ec);
   if (ec && ec != std::errc::no_such_file_or_directory)
@@ -327,7 +328,7 @@ Documento& Documento::operator=(Documento&&) noexcept = default;
 
 void Documento::cargar(const std::filesystem::path& archivo) {
   const std::string bytes = leer_bytes(archivo);
-  cargar_memoria(bytes, archivo.string());
+  cargar_memoria(bytes, texto_ruta(archivo));
 }
 
 void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) {
@@ -448,12 +449,12 @@ void Documento::guardar(const std::filesystem::path& archivo) const {
   std::ofstream salida(archivo, std::ios::binary | std::ios::trunc);
   if (!salida) {
     const int err = errno;
-    throw Error("No se puede escribir el archivo XML: " + archivo.string() +
+    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) +
                 (err ? " (" + motivo(err) + ")" : std::string()));
   }
   salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   salida.close();
-  if (!salida) throw Error("No se pudo terminar de escribir el archivo XML: " + archivo.string());
+  if (!salida) throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(archivo));
 }
 
 }  // namespace tts

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "export/exportacion.h"
 #include "import/importacion.h"
 #include "tables/carpeta.h"
@@ -32,10 +33,10 @@ class CursorEspera {
   bool activo_ = true;
 };
 
-bool existe_archivo(const std::string& ruta) {
+bool existe_archivo(const fs::path& ruta) {
   if (ruta.empty()) return false;
   std::error_code ec;
-  return fs::is_regular_file(fs::path(ruta), ec);
+  return fs::is_regular_file(ruta, ec);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ Final Ejecuciones::BExportarClick() {
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
     estado.DocumentoXML = std::make_unique<Documento>();
-    estado.DocumentoXML->cargar(fs::path(estado.ArchivoXML));
+    estado.DocumentoXML->cargar(estado.ArchivoXML);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
@@ -95,7 +96,7 @@ Final Ejecuciones::BExportarClick() {
       exportar_todo(ctx);
       preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
     }
-    informe.informa("Tablas escritas en " + carpeta.string());
+    informe.informa("Tablas escritas en " + texto_ruta(carpeta));
     cursor.soltar();
     return finalizar(estado, interfaz, informe);
   });
@@ -114,8 +115,8 @@ Final Ejecuciones::BImportarClick() {
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
       estado.DocumentoXML = std::make_unique<Documento>();
-      estado.DocumentoXML->cargar(fs::path(estado.ArchivoXML));
-      resultado = importar(*estado.DocumentoXML, c, fs::path(estado.ArchivoXML), informe, reloj());
+      estado.DocumentoXML->cargar(estado.ArchivoXML);
+      resultado = importar(*estado.DocumentoXML, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra
     cursor.soltar();

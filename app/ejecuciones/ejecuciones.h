@@ -24,7 +24,7 @@ inline constexpr std::string_view kProcesoFinalizado = "Proceso finalizado";
 
 // El estado del proceso.
 struct Estado {
-  std::string ArchivoXML;                 // ruta del último archivo confirmado (ambas ejecuciones)
+  std::filesystem::path ArchivoXML;       // ruta del último archivo confirmado (ambas ejecuciones)
   std::unique_ptr<Documento> DocumentoXML;  // el documento de la última ejecución
   int ModoAnfitrion = 0;                  // 2 en modo anfitrión
   int ResultadoTransformacion = 0;        // 0, 1 o -1

@@ -2,6 +2,7 @@
 // (la ventana, la línea de órdenes, las pruebas) da el suyo.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ class Interfaz {
   virtual ~Interfaz() = default;
 
   // El diálogo "Archivo XML": la ruta completa elegida, o nada si se cancela.
-  virtual std::optional<std::string> pedir_archivo() = 0;
+  virtual std::optional<std::filesystem::path> pedir_archivo() = 0;
   // Un mensaje modal con el título de la aplicación ("No existe archivo", "Proceso
   // finalizado"); informe, si lo hay, son sus detalles.
   virtual void mensaje(std::string_view texto, const Informe* informe) = 0;

@@ -97,7 +97,7 @@ struct Banco {
     prueba::escribir_archivo(origen, utf8_a_cp1252(kCentro));
     ej.reloj = [] { return std::chrono::system_clock::time_point{}; };
   }
-  void responder(const fs::path& p) { interfaz.respuestas.emplace_back(p.string()); }
+  void responder(const fs::path& p) { interfaz.respuestas.emplace_back(p); }
   void cancelar() { interfaz.respuestas.emplace_back(std::nullopt); }
 };
 
@@ -140,7 +140,7 @@ TEST(Exportacion, CancelarTrasUnArchivoElegidoVuelveAUsarlo) {
   b.cancelar();
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
   EXPECT_EQ(filas(b.trabajo, "PROFT"), 1u);  // la segunda no acumula filas
-  EXPECT_EQ(b.estado.ArchivoXML, b.origen.string());
+  EXPECT_EQ(b.estado.ArchivoXML, b.origen);
 }
 
 TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {

@@ -13,7 +13,7 @@ namespace tts::prueba {
 
 class InterfazFalsa : public Interfaz {
  public:
-  std::deque<std::optional<std::string>> respuestas;  // una por diálogo; vacía: cancelar
+  std::deque<std::optional<std::filesystem::path>> respuestas;  // una por diálogo; vacía: cancelar
   std::vector<std::string> mensajes;
   std::vector<std::string> errores;
   std::string ultimo_informe;
@@ -21,7 +21,7 @@ class InterfazFalsa : public Interfaz {
   int cursores_espera = 0; // veces que se pidió el de espera
   int cierres = 0;
 
-  std::optional<std::string> pedir_archivo() override {
+  std::optional<std::filesystem::path> pedir_archivo() override {
     if (respuestas.empty()) return std::nullopt;
     auto r = respuestas.front();
     respuestas.pop_front();

@@ -30,12 +30,12 @@ TEST(Anfitrion, UnaExportacionCompletaDejaUno) {
   const auto xml = m.carpeta / "centro.xml";
   std::filesystem::copy_file(fixture("real/exportacion-real.xml"), xml);
   escribir_archivo(m.bandera(), "; de Tamsel\n[Transformadores]\nTransformado=0\nOtro=7\n");
-  m.interfaz.respuestas.push_back(xml.string());
+  m.interfaz.respuestas.push_back(xml);
   m.crear({"exportar", "1A2B"}, true);
   m.mostrar();
   EXPECT_EQ(m.interfaz.errores, std::vector<std::string>{});
   EXPECT_EQ(m.interfaz.mensajes, (std::vector<std::string>{"Proceso finalizado"}));
-  EXPECT_EQ(m.estado.ArchivoXML, xml.string());
+  EXPECT_EQ(m.estado.ArchivoXML, xml);
   EXPECT_EQ(m.estado.ResultadoTransformacion, 1);
   EXPECT_FALSE(m.ventana->isVisible());
   EXPECT_EQ(m.terminaciones, 1);
@@ -46,7 +46,7 @@ TEST(Anfitrion, UnaEjecucionFallidaDejaLaVentanaAbiertaYElValor) {
   Montaje m;  // sin carpeta de trabajo: la exportación falla
   const auto xml = m.carpeta / "centro.xml";
   std::filesystem::copy_file(fixture("real/exportacion-real.xml"), xml);
-  m.interfaz.respuestas.push_back(xml.string());
+  m.interfaz.respuestas.push_back(xml);
   m.crear({"exportar", "1A2B"}, true);
   m.mostrar();
   EXPECT_EQ(m.interfaz.errores.size(), 1u);

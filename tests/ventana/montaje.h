@@ -19,7 +19,7 @@ namespace tts::prueba {
 
 class InterfazFalsa : public Interfaz {
  public:
-  std::deque<std::optional<std::string>> respuestas;  // lo que "elige" el usuario; vacío: cancela
+  std::deque<std::optional<std::filesystem::path>> respuestas;  // lo que "elige" el usuario; vacío: cancela
   int dialogos = 0;
   std::vector<std::string> mensajes;
   std::vector<std::string> errores;
@@ -27,7 +27,7 @@ class InterfazFalsa : public Interfaz {
   int cierres = 0;
   QWidget* ventana = nullptr;
 
-  std::optional<std::string> pedir_archivo() override {
+  std::optional<std::filesystem::path> pedir_archivo() override {
     ++dialogos;
     if (respuestas.empty()) return std::nullopt;
     auto respuesta = respuestas.front();
