@@ -18,6 +18,8 @@
 
 #include "comun/error.h"
 #include "comun/rutas.h"
+#include "xml/frases_error.h"
+#include "xml/reguardado.h"
 #include "xml/ruta.h"
 
 namespace tts {
@@ -53,14 +55,18 @@ std::string nombre_para_mensajes(std::string_view nombre) {
   return nombre.empty() ? std::string("(documento en memoria)") : std::string(nombre);
 }
 
-// Lo que el análisis de un archivo deja anotado: el primer error del analizador y si el
-// documento declaraba un DTD.
+// Lo que el análisis de un archivo deja anotado: el primer error del analizador (una copia,
+// que se libera con el estado) y si el documento declaraba un DTD.
 struct EstadoAnalisis {
   bool declara_dtd = false;
   int linea_dtd = 0;
-  std::optional<std::string> mensaje;
-  int linea = 0;
-  int columna = 0;
+  bool hay_error = false;
+  xmlError error{};
+
+  EstadoAnalisis() = default;
+  EstadoAnalisis(const EstadoAnalisis&) = delete;
+  EstadoAnalisis& operator=(const EstadoAnalisis&) = delete;
+  ~EstadoAnalisis() { xmlResetError(&error); }
 };
 
 EstadoAnalisis& estado_de(void* contexto) {
@@ -73,14 +79,8 @@ EstadoAnalisis& estado_de(void* contexto) {
 void al_error(void* contexto, xmlError* error) {
   if (contexto == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
   auto& estado = estado_de(contexto);
-  if (estado.mensaje) return;
-  std::string mensaje = error->message ? error->message : "error desconocido";
-  // Algunos mensajes ocupan varias líneas: van en una.
-  std::replace(mensaje.begin(), mensaje.end(), '\n', ' ');
-  while (!mensaje.empty() && mensaje.back() == ' ') mensaje.pop_back();
-  estado.mensaje = std::move(mensaje);
-  estado.linea = error->line;
-  estado.columna = error->int2;
+  if (estado.hay_error) return;
+  estado.hay_error = xmlCopyError(error, &estado.error) == 0;
 }
 
 // Un DTD (subconjunto interno o externo) o una declaración de entidad detienen el análisis:
@@ -116,26 +116,34 @@ std::string motivo(int codigo) {
 }
 
 std::string leer_bytes(const fs::path& archivo) {
-  const std::string nombre = texto_ruta(archivo);
+  const std::string nombre = "«" + texto_ruta(archivo) + "»";
+  const auto no_se_lee = [&](const std::string& por_que) {
+    return Error("El archivo " + nombre + " no se puede leer (" + por_que +
+                 "). Compruebe que existe y que tiene permiso para leerlo, o elija otro.");
+  };
   std::error_code ec;
   const auto estado = fs::status(archivo, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory)
-    throw Error("El archivo XML no se puede leer: " + nombre + " (" + motivo(ec.value()) + ")");
-  if (!fs::exists(estado)) throw Error("El archivo XML no existe: " + nombre);
-  if (fs::is_directory(estado)) throw Error("El archivo XML es una carpeta, no un archivo: " + nombre);
+  if (ec && ec != std::errc::no_such_file_or_directory) throw no_se_lee(motivo(ec.value()));
+  if (!fs::exists(estado)) throw Error("El archivo " + nombre + " no existe. Elija el archivo XML de la administración.");
+  if (fs::is_directory(estado))
+    throw Error(nombre + " es una carpeta, no un archivo. Elija el archivo XML de la administración que hay dentro.");
   // Un dispositivo o una tubería podrían no acabar nunca.
-  if (!fs::is_regular_file(estado)) throw Error("El archivo XML no es un archivo normal: " + nombre);
+  if (!fs::is_regular_file(estado))
+    throw Error(nombre + " no es un archivo normal (es un dispositivo, una tubería o algo parecido). Elija el "
+                "archivo XML de la administración.");
   const auto tamano = fs::file_size(archivo, ec);
-  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + nombre);
+  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX))
+    throw Error("El archivo " + nombre + " es demasiado grande para leerlo (más de 2 GB): no puede ser un archivo "
+                "de la administración.");
   errno = 0;
   std::ifstream entrada(archivo, std::ios::binary);
   if (!entrada) {
     const int err = errno;
-    throw Error("El archivo XML no se puede leer: " + nombre + (err ? " (" + motivo(err) + ")" : std::string()));
+    throw no_se_lee(err ? motivo(err) : "el sistema no dice por qué");
   }
   std::ostringstream bytes;
   bytes << entrada.rdbuf();
-  if (entrada.bad()) throw Error("El archivo XML no se puede leer: " + nombre + " (error de entrada y salida)");
+  if (entrada.bad()) throw no_se_lee("error de entrada y salida");
   return std::move(bytes).str();
 }
 
@@ -172,9 +180,11 @@ struct Documento::Impl {
   // Los sueltos se declaran después del documento para liberarse antes que él.
   std::unique_ptr<xmlDoc, LiberaDoc> doc;
   Sueltos sueltos;
+  std::optional<std::string> leido_como_utf8;
 
   void reemplazar(xmlDoc* nuevo) {
     sueltos.liberar();
+    leido_como_utf8.reset();
     doc.reset(nuevo);
     doc->_private = &sueltos;
   }
@@ -334,11 +344,15 @@ void Documento::cargar(const std::filesystem::path& archivo) {
 void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) {
   iniciar_libxml2();
   const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.empty()) throw Error("El archivo XML está vacío: " + archivo);
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + archivo);
+  if (bytes.empty())
+    throw Error("El archivo «" + archivo + "» está vacío: no tiene nada que leer. Elija el archivo XML que exportó "
+                "la administración.");
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    throw Error("El archivo «" + archivo + "» es demasiado grande para leerlo (más de 2 GB): no puede ser un archivo "
+                "de la administración.");
 
   std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlNewParserCtxt());
-  if (!ctxt || ctxt->sax == nullptr) throw Error("No se pudo preparar el análisis del archivo XML " + archivo);
+  if (!ctxt || ctxt->sax == nullptr) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
   EstadoAnalisis estado;
   ctxt->_private = &estado;
   ctxt->sax->serror = al_error;
@@ -346,31 +360,39 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
   ctxt->sax->externalSubset = al_dtd;
   ctxt->sax->entityDecl = al_entidad;
 
+  // Un archivo que declara una codificación de un byte pero está en UTF-8 se lee como UTF-8;
+  // el documento conserva la codificación declarada, que es la del resultado.
+  std::optional<std::string> reguardado = utf8_declarado_de_un_byte(bytes);
   // Sin red, sin cargar DTD, sin sustituir entidades y con los límites de libxml2.
-  const int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  if (reguardado) opciones |= XML_PARSE_IGNORE_ENC;
   xmlDoc* leido = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    nombre.empty() ? nullptr : archivo.c_str(), nullptr, opciones);
+                                    nombre.empty() ? nullptr : archivo.c_str(), reguardado ? "UTF-8" : nullptr,
+                                    opciones);
   std::unique_ptr<xmlDoc, LiberaDoc> nuevo(leido);
   if (estado.declara_dtd || (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)))
-    throw Error("El archivo XML " + archivo + " declara un DTD o entidades, que no se admiten" +
-                (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()));
-  if (!nuevo || !ctxt->wellFormed || estado.mensaje) {
-    std::string mensaje = "El archivo XML no es válido: " + archivo + ": ";
-    if (estado.mensaje) {
-      mensaje += *estado.mensaje;
-      if (estado.linea > 0) {
-        mensaje += " (línea " + std::to_string(estado.linea);
-        if (estado.columna > 0) mensaje += ", columna " + std::to_string(estado.columna);
-        mensaje += ")";
-      }
-    } else {
-      mensaje += "el analizador no dio un documento";
-    }
-    throw Error(mensaje);
+    throw Error("El archivo «" + archivo + "» declara un DTD o entidades" +
+                (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()) +
+                ", que no se admiten: los archivos de la administración no los llevan. Vuelva a sacar el archivo de "
+                "la administración.");
+  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
+  if (!nuevo || !ctxt->wellFormed)
+    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "
+                "sacar el archivo de la administración.");
+  if (xmlDocGetRootElement(nuevo.get()) == nullptr)
+    throw Error("El archivo «" + archivo + "» no tiene elemento raíz: no es un archivo de la administración.");
+  if (reguardado) {
+    xmlFree(const_cast<xmlChar*>(nuevo->encoding));
+    nuevo->encoding = xmlStrdup(x(*reguardado));
   }
-  if (xmlDocGetRootElement(nuevo.get()) == nullptr) throw Error("El archivo XML no tiene elemento raíz: " + archivo);
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
+  impl_->leido_como_utf8 = std::move(reguardado);
+}
+
+const std::optional<std::string>& Documento::leido_como_utf8() const {
+  arbol();
+  return impl_->leido_como_utf8;
 }
 
 std::vector<Nodo> Documento::seleccionar(std::string_view ruta) const {
@@ -449,12 +471,15 @@ void Documento::guardar(const std::filesystem::path& archivo) const {
   std::ofstream salida(archivo, std::ios::binary | std::ios::trunc);
   if (!salida) {
     const int err = errno;
-    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) +
-                (err ? " (" + motivo(err) + ")" : std::string()));
+    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "»" +
+                (err ? " (" + motivo(err) + ")" : std::string()) +
+                ". Compruebe que la carpeta existe y que tiene permiso para escribir en ella.");
   }
   salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   salida.close();
-  if (!salida) throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(archivo));
+  if (!salida)
+    throw Error("No se pudo terminar de escribir el archivo «" + texto_ruta(archivo) +
+                "». Compruebe que queda espacio en el disco y vuelva a intentarlo.");
 }
 
 }  // namespace tts
