@@ -53,7 +53,8 @@ std::string explicacion(const xmlError& e) {
       return fmt::format("la etiqueta de cierre </{}> no corresponde a la etiqueta abierta {}{}. {}", texto_de(e.str2),
                          etiqueta(e.str1), abierta_en(e), kRevisarEditor);
     case XML_ERR_GT_REQUIRED:
-      return fmt::format("la etiqueta {}{} no está bien terminada: falta «>» o tiene un atributo mal escrito. {}",
+      return fmt::format("la etiqueta {}{} no está terminada: le falta «>», tiene un atributo mal escrito o el "
+                         "archivo está cortado ahí. {}",
                          etiqueta(e.str1), abierta_en(e), kRevisarEditor);
     case XML_ERR_NAME_REQUIRED:
       if (texto_de(e.message).find("EntityRef") != std::string::npos)

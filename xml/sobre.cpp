@@ -58,6 +58,10 @@ std::string texto_cp1252(const Nodo& nodo, bool recortado) {
   return utf8_a_cp1252(recortado ? recortar(utf8) : std::string_view(utf8));
 }
 
+bool hay_grupo(const Documento& documento, std::string_view seq) {
+  return static_cast<bool>(documento.seleccionar_uno(ruta_del_grupo(seq)));
+}
+
 std::vector<Nodo> datos_propios(const Documento& documento, std::string_view seq) {
   std::vector<Nodo> datos;
   for (const Nodo& grupo : documento.seleccionar(ruta_del_grupo(seq))) {

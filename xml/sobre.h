@@ -91,6 +91,9 @@ class Grupo {
   std::vector<Registro> utilizables_;
 };
 
+// Si el documento tiene algún grupo de ese nombre (con registros o sin ellos).
+bool hay_grupo(const Documento& documento, std::string_view seq);
+
 // Datos propios de un grupo (sus hijos dato, no los de sus registros): el año académico de
 // los archivos reales está así. De todos los grupos de ese nombre, en orden.
 std::vector<Nodo> datos_propios(const Documento& documento, std::string_view seq);

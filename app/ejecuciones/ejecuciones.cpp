@@ -39,6 +39,16 @@ bool existe_archivo(const fs::path& ruta) {
   return fs::is_regular_file(ruta, ec);
 }
 
+// Carga el archivo elegido en un documento nuevo, que pasa a ser DocumentoXML, y anota en el
+// informe si se leyó como UTF-8 aunque declarase otra cosa.
+void cargar_documento(Estado& estado, Informe& informe) {
+  estado.DocumentoXML = std::make_unique<Documento>();
+  estado.DocumentoXML->cargar(estado.ArchivoXML);
+  if (const auto& declarada = estado.DocumentoXML->leido_como_utf8())
+    informe.avisa("El archivo «" + texto_ruta(estado.ArchivoXML) + "» dice estar en " + *declarada +
+                  " pero está guardado en UTF-8 (quizá lo volvió a guardar un editor): se ha leído como UTF-8.");
+}
+
 }  // namespace
 
 // Pasos comunes al principio de las dos ejecuciones: el diálogo y la comprobación del
@@ -85,8 +95,9 @@ Final Ejecuciones::BExportarClick() {
   if (!elegir_archivo(estado, interfaz)) return Final::sin_archivo;
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
-    estado.DocumentoXML = std::make_unique<Documento>();
-    estado.DocumentoXML->cargar(estado.ArchivoXML);
+    cargar_documento(estado, informe);
+    // Un archivo sin nada que exportar se rechaza antes de tocar la carpeta de trabajo.
+    revisar_origen(*estado.DocumentoXML, estado.ArchivoXML, informe);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
@@ -96,7 +107,7 @@ Final Ejecuciones::BExportarClick() {
       exportar_todo(ctx);
       preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
     }
-    informe.informa("Tablas escritas en " + texto_ruta(carpeta));
+    informe.informa("Tablas escritas en «" + texto_ruta(carpeta) + "».");
     cursor.soltar();
     return finalizar(estado, interfaz, informe);
   });
@@ -114,8 +125,7 @@ Final Ejecuciones::BImportarClick() {
       Componentes& c = estado.componentes;
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
-      estado.DocumentoXML = std::make_unique<Documento>();
-      estado.DocumentoXML->cargar(estado.ArchivoXML);
+      cargar_documento(estado, informe);
       resultado = importar(*estado.DocumentoXML, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra

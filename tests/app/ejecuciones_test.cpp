@@ -143,31 +143,65 @@ TEST(Exportacion, CancelarTrasUnArchivoElegidoVuelveAUsarlo) {
   EXPECT_EQ(b.estado.ArchivoXML, b.origen);
 }
 
+// Archivos equivocados que un usuario elige de verdad: cada uno se rechaza con un mensaje
+// que nombra el archivo y dice lo que pasa, y deja las tablas vivas byte a byte y la bandera
+// como estaban, también en modo anfitrión (la ventana sigue abierta).
 TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
   struct Caso {
     const char* nombre;
-    std::string xml;
+    const char* archivo;  // nombre del archivo elegido, junto al de la administración
+    std::string bytes;
+    std::vector<std::string> palabras;  // lo que el mensaje debe decir
   };
   std::string clave_mala = kCentro;
   clave_mala.replace(clave_mala.find(">212306<"), 8, ">2.5<");
+  std::string sin_datos = kCentro;  // los grupos están, pero sus registros no tienen dos datos
+  for (std::size_t p; (p = sin_datos.find("<dato nombre_dato=\"", sin_datos.find("<grupo_datos seq=\"CURSOS"))) !=
+                      std::string::npos;)
+    sin_datos.erase(p, sin_datos.find("</dato>", p) + 7 - p);
+  const std::string resultado = prueba::leer_archivo(prueba::fixture("real/resultado-real.xml"));
+  std::string latin1_declarado_utf8 = utf8_a_cp1252(kCentro);
+  latin1_declarado_utf8.replace(latin1_declarado_utf8.find("ISO-8859-1"), 10, "UTF-8");
   const Caso casos[] = {
-      {"XML mal formado", std::string(kCentro).substr(0, 400)},
-      {"clave de curso no numérica", clave_mala},
+      {"XML mal formado", "centro.xml", utf8_a_cp1252(std::string(kCentro).substr(0, 400)),
+       {"no es un XML válido (línea ", "la etiqueta <dato>", "cortado"}},
+      {"clave de curso no numérica", "centro.xml", utf8_a_cp1252(clave_mala), {"'2.5' no es un valor entero válido"}},
+      {"otro XML", "otro.xml", "<foo/>", {"no tiene datos que exportar", "MATERIAS", "TRAMOS_HORARIOS",
+                                          "Puede que no sea el archivo que exportó la administración"}},
+      {"el resultado de una importación", "ResultadoTamsocentro.xml", resultado,
+       {"no tiene datos que exportar", "Parece el resultado de una importación"}},
+      {"sobre sin grupos", "vacio.xml", "<?xml version=\"1.0\"?><SERVICIO><BLOQUE_DATOS/></SERVICIO>",
+       {"no tiene datos que exportar"}},
+      {"grupos sin registros utilizables", "sin-datos.xml", sin_datos, {"no tiene datos que exportar"}},
+      {"texto que no es XML", "notas.xml", "Horario del curso 2023\n", {"no es un archivo XML"}},
+      {"declara UTF-8 y está en ISO-8859-1", "centro.xml", latin1_declarado_utf8,
+       {"¿Se ha guardado el archivo con otra codificación?"}},
   };
   for (const auto& c : casos) {
-    Banco b;
-    b.responder(b.origen);
-    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
-    const auto antes = contenido(b.trabajo);
-    prueba::escribir_archivo(b.origen, utf8_a_cp1252(c.xml));
-    b.responder(b.origen);
-    EXPECT_EQ(b.ej.BExportarClick(), Final::error) << c.nombre;
-    ASSERT_EQ(b.interfaz.errores.size(), 1u) << c.nombre;
-    EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"}) << c.nombre;
-    EXPECT_EQ(b.estado.ResultadoTransformacion, 1) << c.nombre;  // la primera ya lo había puesto
-    EXPECT_EQ(b.interfaz.cursor, 0) << c.nombre;
-    EXPECT_EQ(contenido(b.trabajo), antes) << c.nombre;
-    for (const auto& e : fs::directory_iterator(b.trabajo)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+    for (int modo : {0, 2}) {
+      SCOPED_TRACE(std::string(c.nombre) + (modo == 2 ? " (anfitrión)" : ""));
+      Banco b;
+      b.responder(b.origen);
+      ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+      b.estado.ResultadoTransformacion = 0;
+      b.estado.ModoAnfitrion = modo;
+      const auto antes = contenido(b.trabajo);
+      const fs::path elegido = b.tmp / c.archivo;
+      prueba::escribir_archivo(elegido, c.bytes);
+      b.responder(elegido);
+      EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+      ASSERT_EQ(b.interfaz.errores.size(), 1u);
+      for (const auto& p : c.palabras) EXPECT_NE(b.interfaz.errores[0].find(p), std::string::npos) << b.interfaz.errores[0];
+      if (std::string(c.nombre) != "clave de curso no numérica") {
+        EXPECT_NE(b.interfaz.errores[0].find("«" + elegido.string() + "»"), std::string::npos) << b.interfaz.errores[0];
+      }
+      EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"});
+      EXPECT_EQ(b.estado.ResultadoTransformacion, 0);
+      EXPECT_EQ(b.interfaz.cierres, 0);
+      EXPECT_EQ(b.interfaz.cursor, 0);
+      EXPECT_EQ(contenido(b.trabajo), antes);
+      for (const auto& e : fs::directory_iterator(b.trabajo)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+    }
   }
   Banco b;
   std::string clave = kCentro;
@@ -207,12 +241,52 @@ TEST(Exportacion, SinCarpetaDeTrabajoErrorQueLaNombra) {
   EXPECT_FALSE(fs::exists(b.trabajo));
 }
 
-TEST(Exportacion, DocumentoSinGruposDaOchoTablasVacias) {
+// Con algunos grupos y no otros se exporta lo que hay, y el informe avisa de cada grupo que
+// falta o viene sin registros, con la tabla que queda vacía.
+TEST(Exportacion, GruposQueFaltanSeAvisanConSuTabla) {
   Banco b;
-  prueba::escribir_archivo(b.origen, "<?xml version=\"1.0\"?><OTRA><x/></OTRA>");
+  std::string parcial = kCentro;
+  // Sin TRAMOS_HORARIOS y con UNIDADES sin registros utilizables.
+  parcial.erase(parcial.find("    <grupo_datos seq=\"TRAMOS_HORARIOS\""),
+                parcial.find("  </BLOQUE_DATOS>") - parcial.find("    <grupo_datos seq=\"TRAMOS_HORARIOS\""));
+  parcial.erase(parcial.find("        <dato nombre_dato=\"X_UNIDAD\""),
+                parcial.find("      </grupo_datos>", parcial.find("X_UNIDAD")) - parcial.find("        <dato nombre_dato=\"X_UNIDAD\""));
+  prueba::escribir_archivo(b.origen, utf8_a_cp1252(parcial));
   b.responder(b.origen);
-  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
-  for (const auto& t : kTablas) EXPECT_EQ(filas(b.trabajo, t), 0u) << t;
+  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado) << (b.interfaz.errores.empty() ? "" : b.interfaz.errores[0]);
+  const std::string& informe = b.interfaz.ultimo_informe;
+  for (const char* aviso :
+       {"Aviso: El archivo no tiene el grupo ACTIVIDADES: la tabla ASIGNOMT queda sin actividades.\n",
+        "Aviso: El archivo no tiene el grupo DEPENDENCIAS: la tabla AULAT queda vacía.\n",
+        "Aviso: El grupo UNIDADES del archivo no tiene ningún registro con datos: las tablas GRUPOST y ASIGT quedan "
+        "vacías.\n",
+        "Aviso: El archivo no tiene el grupo TRAMOS_HORARIOS: las tablas DIASHORAST y DIASHORAST2 quedan vacías.\n"})
+    EXPECT_NE(informe.find(aviso), std::string::npos) << aviso << "\n" << informe;
+  for (const char* presente : {"grupo MATERIAS", "grupo EMPLEADOS", "grupo CURSOS_DEL_CENTRO"})
+    EXPECT_EQ(informe.find(presente), std::string::npos) << presente << "\n" << informe;
+  EXPECT_EQ(filas(b.trabajo, "PROFT"), 1u);
+  for (const char* t : {"AULAT", "GRUPOST", "ASIGT", "DIASHORAST", "DIASHORAST2"}) EXPECT_EQ(filas(b.trabajo, t), 0u) << t;
+}
+
+// Un editor volvió a guardar el archivo en UTF-8 sin cambiar su declaración ISO-8859-1: las
+// tablas salen iguales que con el original, y el informe lo dice.
+TEST(Exportacion, ArchivoReguardadoEnUtf8DaLasMismasTablas) {
+  Banco original;
+  fs::copy_file(prueba::fixture("real/exportacion-real.xml"), original.origen, fs::copy_options::overwrite_existing);
+  original.responder(original.origen);
+  ASSERT_EQ(original.ej.BExportarClick(), Final::finalizado);
+  EXPECT_EQ(original.interfaz.ultimo_informe.find("UTF-8"), std::string::npos);
+
+  Banco reguardado;
+  prueba::escribir_archivo(reguardado.origen,
+                           cp1252_a_utf8(prueba::leer_archivo(prueba::fixture("real/exportacion-real.xml"))));
+  reguardado.responder(reguardado.origen);
+  ASSERT_EQ(reguardado.ej.BExportarClick(), Final::finalizado);
+  EXPECT_EQ(contenido(reguardado.trabajo), contenido(original.trabajo));
+  EXPECT_NE(reguardado.interfaz.ultimo_informe.find("Aviso: El archivo «" + reguardado.origen.string() +
+                                                    "» dice estar en ISO-8859-1 pero está guardado en UTF-8"),
+            std::string::npos)
+      << reguardado.interfaz.ultimo_informe;
 }
 
 // SOLUC con una clase del único profesor, en el día 1 y la hora 1, más una sin día.
