@@ -12,10 +12,13 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/ejecuciones/ejecuciones.h"
+#include "cli/argumentos.h"
 #include "cli/interfaz_consola.h"
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tables/carpeta.h"
 
 namespace {
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     orden->group("Órdenes");
     orden->option_defaults()->group("Opciones");
     orden->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+    orden->ignore_case();
     orden->add_option("archivo", archivo, "El archivo XML de la administración")->required()->type_name("ARCHIVO.xml");
     orden->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
   }
@@ -69,12 +73,9 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
-  } catch (const CLI::RequiredError&) {
-    return uso_incorrecto("Faltan argumentos.");
-  } catch (const CLI::ExtrasError&) {
-    return uso_incorrecto("Sobran argumentos.");
-  } catch (const CLI::ParseError& e) {
-    return uso_incorrecto("Argumentos no válidos: " + std::string(e.what()));
+  } catch (const CLI::ParseError&) {
+    // La biblioteca habla en inglés: la frase sale de mirar los argumentos.
+    return uso_incorrecto(tts::explicar_argumentos(std::vector<std::string>(argv + 1, argv + argc)));
   }
 
   try {
@@ -82,9 +83,8 @@ int main(int argc, char** argv) {
     if (carpeta.empty()) {
       destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);
     } else {
-      std::error_code ec;
-      if (!fs::is_directory(carpeta, ec)) {
-        std::cerr << "No existe la carpeta de trabajo '" << carpeta << "'." << std::endl;
+      if (const auto problema = tts::problema_carpeta(tts::ruta_de_texto(carpeta))) {
+        std::cerr << *problema << std::endl;
         return 1;
       }
       destino = carpeta;
