@@ -21,7 +21,9 @@ namespace tts {
 namespace fs = std::filesystem;
 
 std::string mensaje_en_uso(const fs::path& ruta) {
-  return "La tabla " + texto_ruta(ruta) + " está en uso por otro programa";
+  return "La tabla " + texto_ruta(ruta.filename()) + " de la carpeta «" + texto_ruta(ruta.parent_path()) +
+         "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa de horarios, por "
+         "ejemplo) y vuelva a intentarlo.";
 }
 
 ArchivoBloqueado::ArchivoBloqueado(fs::path ruta, std::intptr_t descriptor)

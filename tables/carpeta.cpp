@@ -56,10 +56,7 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
   return carpeta / nombre;
 }
 
-void exigir_carpeta(const fs::path& carpeta) {
-  std::error_code ec;
-  if (!fs::is_directory(carpeta, ec)) throw Error("No existe la carpeta de trabajo " + texto_ruta(carpeta));
-}
+void exigir_carpeta(const fs::path& carpeta) { exigir_carpeta_de_trabajo(carpeta); }
 
 }  // namespace
 
@@ -103,6 +100,19 @@ fs::path resolver_ruta_windows(std::string_view ruta) {
 #endif
 }
 
+void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
+  std::error_code ec;
+  const auto estado = fs::status(carpeta, ec);
+  if (fs::is_directory(estado)) return;
+  if (fs::exists(estado))
+    throw Error("La carpeta de trabajo «" + texto_ruta(carpeta) +
+                "» no es una carpeta sino un archivo: tiene que ser la carpeta que comparten esta utilidad y el "
+                "programa de horarios.");
+  throw Error("No existe la carpeta de trabajo «" + texto_ruta(carpeta) +
+              "»: tiene que existir antes de exportar o importar, porque esta utilidad no la crea. Créela, o "
+              "compruebe la instalación del programa de horarios, que la usa.");
+}
+
 fs::path archivo_tabla(const fs::path& carpeta, std::string_view tabla) {
   return archivo_con_extension(carpeta, tabla, ".DBF");
 }
@@ -123,7 +133,7 @@ void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<cons
   for (const auto& p : viejos) {
     std::error_code ec;
     fs::remove(p, ec);
-    if (ec) throw Error("No se puede borrar el archivo " + texto_ruta(p) + ": " + ec.message());
+    if (ec) throw Error("No se puede borrar el archivo «" + texto_ruta(p) + "»: " + ec.message());
   }
   Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
@@ -133,9 +143,9 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   std::error_code ec;
   fs::remove_all(preparacion_, ec);  // la que dejara una ejecución interrumpida
-  if (ec) throw Error("No se puede borrar la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
+  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion_) + "»: " + ec.message());
   fs::create_directory(preparacion_, ec);
-  if (ec) throw Error("No se puede crear la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
+  if (ec) throw Error("No se puede crear la carpeta «" + texto_ruta(preparacion_) + "»: " + ec.message());
 }
 
 Preparacion::~Preparacion() {
@@ -177,7 +187,7 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
     std::error_code ec;
     if (p.preparado.empty()) fs::remove(p.vivo, ec);
     else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo " + texto_ruta(p.vivo) + ": " + ec.message());
+    if (ec) throw Error("No se puede sustituir el archivo «" + texto_ruta(p.vivo) + "»: " + ec.message());
   }
   bloqueos.clear();
   confirmada_ = true;

@@ -20,6 +20,10 @@ inline constexpr std::string_view kCarpetaTrabajo = "C:\\QTEMP";
 // mayúsculas entre las entradas que existen; si no existe ninguna, queda como se dio.
 std::filesystem::path resolver_ruta_windows(std::string_view ruta);
 
+// Error que dice que la carpeta de trabajo no existe (y que la utilidad no la crea), o que
+// no es una carpeta. Sin efecto si la carpeta existe.
+void exigir_carpeta_de_trabajo(const std::filesystem::path& carpeta);
+
 // El archivo de la tabla (nombre sin extensión + ".DBF" / ".MDX") en una carpeta, buscando
 // sin distinguir mayúsculas la entrada que ya exista.
 std::filesystem::path archivo_tabla(const std::filesystem::path& carpeta, std::string_view tabla);
