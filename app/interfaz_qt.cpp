@@ -74,8 +74,8 @@ std::unique_ptr<QMessageBox> caja_mensaje(QWidget* padre, QMessageBox::Icon icon
   if (informe == nullptr || informe->vacio()) return c;
   const std::size_t avisos = informe->avisos();
   if (avisos > 0)
-    c->setInformativeText(qtexto(avisos == 1 ? std::string("El parte de la ejecución tiene 1 aviso.")
-                                             : "El parte de la ejecución tiene " + std::to_string(avisos) + " avisos."));
+    c->setInformativeText(qtexto(avisos == 1 ? std::string("El parte tiene 1 aviso.")
+                                             : "El parte tiene " + std::to_string(avisos) + " avisos."));
   // El botón abre la vista sin cerrar la caja: se desconecta del cierre y se conecta a la vista.
   QPushButton* ver = c->addButton(qtexto(kVerParte), QMessageBox::ActionRole);
   QObject::disconnect(ver, &QAbstractButton::clicked, nullptr, nullptr);

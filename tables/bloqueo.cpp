@@ -130,7 +130,7 @@ void ArchivoBloqueado::cerrar() noexcept {
 namespace {
 
 [[noreturn]] void error_de_sistema(const std::string& que, const fs::path& ruta, int numero) {
-  throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + std::strerror(numero));
+  throw Error("No se puede " + que + " el archivo «" + texto_ruta(ruta) + "» (" + motivo_fallo(numero) + ").");
 }
 
 // La región de bloqueo de dBase: el archivo nunca llega a ella, así que bloquearla no
@@ -185,7 +185,8 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   Descriptor d(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) error_de_sistema("abrir", ruta, errno);
-  if (!S_ISREG(st.st_mode)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
+  if (!S_ISREG(st.st_mode))
+    throw Error("La tabla «" + texto_ruta(ruta) + "» no es un archivo: quite o cambie de nombre lo que ocupa su lugar.");
   if (!bloquear(fd, modo, ruta)) throw Error(mensaje_en_uso(ruta));
   return ArchivoBloqueado(ruta, d.soltar());
 }

@@ -133,7 +133,7 @@ void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<cons
   for (const auto& p : viejos) {
     std::error_code ec;
     fs::remove(p, ec);
-    if (ec) throw Error("No se puede borrar el archivo «" + texto_ruta(p) + "»: " + ec.message());
+    if (ec) throw Error("No se puede borrar el archivo «" + texto_ruta(p) + "» (" + motivo_fallo(ec) + ").");
   }
   Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
@@ -143,9 +143,13 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   std::error_code ec;
   fs::remove_all(preparacion_, ec);  // la que dejara una ejecución interrumpida
-  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion_) + "»: " + ec.message());
+  if (ec)
+    throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion_) + "» (" + motivo_fallo(ec) +
+                "). Compruebe que puede escribir en la carpeta de trabajo.");
   fs::create_directory(preparacion_, ec);
-  if (ec) throw Error("No se puede crear la carpeta «" + texto_ruta(preparacion_) + "»: " + ec.message());
+  if (ec)
+    throw Error("No se puede crear la carpeta «" + texto_ruta(preparacion_) + "» (" + motivo_fallo(ec) +
+                "). Compruebe que puede escribir en la carpeta de trabajo.");
 }
 
 Preparacion::~Preparacion() {
@@ -177,17 +181,14 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
   // mientras se sustituyen, para que nadie los abra entre la comprobación y el cambio.
   std::vector<ArchivoBloqueado> bloqueos;
   for (const auto& p : vivos) {
-    try {
-      bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
-    } catch (const Error&) {
-      throw Error(mensaje_en_uso(p));
-    }
+    // Error que dice por qué: en uso por otro programa, o algo que no es una tabla en su sitio.
+    bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
   }
   for (const Paso& p : pasos) {
     std::error_code ec;
     if (p.preparado.empty()) fs::remove(p.vivo, ec);
     else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo «" + texto_ruta(p.vivo) + "»: " + ec.message());
+    if (ec) throw Error("No se puede sustituir el archivo «" + texto_ruta(p.vivo) + "» (" + motivo_fallo(ec) + ").");
   }
   bloqueos.clear();
   confirmada_ = true;

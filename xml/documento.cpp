@@ -98,22 +98,7 @@ void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlCh
   al_dtd(contexto, nullptr, nullptr, nullptr);
 }
 
-// Motivo de un fallo del sistema, en castellano para los casos corrientes.
-std::string motivo(int codigo) {
-  switch (codigo) {
-    case EACCES:
-    case EPERM: return "sin permiso";
-    case ENOTDIR: return "una parte de la ruta no es una carpeta";
-    case ENAMETOOLONG: return "la ruta es demasiado larga";
-    case ELOOP: return "la ruta tiene demasiados enlaces";
-    case EIO: return "error de entrada y salida";
-    case ENOENT: return "la ruta no existe";
-    case EISDIR: return "es una carpeta";
-    case ENOSPC: return "no queda espacio en el disco";
-    case EROFS: return "el disco es de sólo lectura";
-    default: return std::strerror(codigo);
-  }
-}
+std::string motivo(int codigo) { return motivo_fallo(codigo); }
 
 std::string leer_bytes(const fs::path& archivo) {
   const std::string nombre = "«" + texto_ruta(archivo) + "»";

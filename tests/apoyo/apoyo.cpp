@@ -1,7 +1,12 @@
 #include "tests/apoyo/apoyo.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +32,38 @@ CarpetaTemporal::~CarpetaTemporal() {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::permissions(ruta_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(ruta_, ec);
+}
+
+namespace {
+
+// Pone o quita la marca de inmutable de una carpeta; falso si no se puede.
+bool marcar_inmutable(const fs::path& carpeta, bool inmutable) {
+#if defined(__linux__)
+  const int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int marcas = 0;
+  bool hecho = ::ioctl(fd, FS_IOC_GETFLAGS, &marcas) == 0;
+  if (hecho) {
+    marcas = inmutable ? (marcas | FS_IMMUTABLE_FL) : (marcas & ~FS_IMMUTABLE_FL);
+    hecho = ::ioctl(fd, FS_IOC_SETFLAGS, &marcas) == 0;
+  }
+  ::close(fd);
+  return hecho;
+#else
+  (void)carpeta;
+  (void)inmutable;
+  return false;
+#endif
+}
+
+}  // namespace
+
+CarpetaInmutable::CarpetaInmutable(const fs::path& carpeta) : carpeta_(carpeta) {
+  marcada_ = marcar_inmutable(carpeta_, true);
+}
+
+CarpetaInmutable::~CarpetaInmutable() {
+  if (marcada_) marcar_inmutable(carpeta_, false);
 }
 
 std::string leer_archivo(const fs::path& ruta) {

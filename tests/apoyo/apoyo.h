@@ -23,6 +23,22 @@ class CarpetaTemporal {
   std::filesystem::path ruta_;
 };
 
+// Una carpeta en la que nadie puede escribir, ni root: se le pone la marca de inmutable del
+// sistema de archivos mientras vive el objeto. Donde el sistema no la admite, disponible() es
+// falso y la carpeta queda como estaba.
+class CarpetaInmutable {
+ public:
+  explicit CarpetaInmutable(const std::filesystem::path& carpeta);
+  ~CarpetaInmutable();
+  CarpetaInmutable(const CarpetaInmutable&) = delete;
+  CarpetaInmutable& operator=(const CarpetaInmutable&) = delete;
+  bool disponible() const { return marcada_; }
+
+ private:
+  std::filesystem::path carpeta_;
+  bool marcada_ = false;
+};
+
 std::string leer_archivo(const std::filesystem::path& ruta);
 void escribir_archivo(const std::filesystem::path& ruta, std::string_view contenido);
 

@@ -231,6 +231,41 @@ TEST(Exportacion, UnaTablaVivaEnUsoHaceFallarSinSustituirNada) {
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
 }
 
+// Una carpeta de trabajo en la que no se puede escribir, o una tabla viva que es una carpeta:
+// condiciones que ni root se salta. La exportación falla y nada cambia.
+TEST(Exportacion, UnaCarpetaQueNoAdmiteCambiosNoQuedaAMedias) {
+  {
+    SCOPED_TRACE("carpeta de trabajo inmutable");
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    const auto antes = contenido(b.trabajo);
+    prueba::CarpetaInmutable inmutable(b.trabajo);
+    if (inmutable.disponible()) {
+      b.responder(b.origen);
+      EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+      ASSERT_EQ(b.interfaz.errores.size(), 1u);
+      EXPECT_NE(b.interfaz.errores[0].find("«" + b.trabajo.string()), std::string::npos) << b.interfaz.errores[0];
+      EXPECT_EQ(contenido(b.trabajo), antes);
+    }
+  }
+  {
+    SCOPED_TRACE("una tabla viva que es una carpeta");
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    fs::remove(b.trabajo / "PROFT.DBF");
+    fs::create_directory(b.trabajo / "PROFT.DBF");
+    const auto antes = contenido(b.trabajo);
+    b.responder(b.origen);
+    EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+    ASSERT_EQ(b.interfaz.errores.size(), 1u);
+    EXPECT_NE(b.interfaz.errores[0].find("PROFT.DBF"), std::string::npos) << b.interfaz.errores[0];
+    EXPECT_EQ(contenido(b.trabajo), antes);
+    EXPECT_TRUE(fs::is_directory(b.trabajo / "PROFT.DBF"));
+  }
+}
+
 TEST(Exportacion, SinCarpetaDeTrabajoErrorQueLaNombra) {
   Banco b;
   fs::remove(b.trabajo);

@@ -65,8 +65,8 @@ TEST(Parte, LaCajaDiceCuantosAvisosYOfreceElParte) {
   Informe un_aviso;
   un_aviso.avisa("El archivo no tiene el grupo EMPLEADOS: la tabla PROFT queda vacía.");
   const Caso casos[] = {
-      {"dos avisos", parte_con_avisos(), true, QString::fromUtf8("El parte de la ejecución tiene 2 avisos."), true},
-      {"un aviso", un_aviso, true, QString::fromUtf8("El parte de la ejecución tiene 1 aviso."), true},
+      {"dos avisos", parte_con_avisos(), true, QString::fromUtf8("El parte tiene 2 avisos."), true},
+      {"un aviso", un_aviso, true, QString::fromUtf8("El parte tiene 1 aviso."), true},
       {"sin avisos", sin_avisos, true, QString(), true},
       {"parte vacío", Informe{}, true, QString(), false},
       {"sin parte", Informe{}, false, QString(), false},
