@@ -265,7 +265,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
                      {"no se puede leer", "sin permiso"}});
   }
   // Lo que la biblioteca dice en inglés no llega al usuario, salvo en la frase general.
-  const char* const kIngles[] = {"expected", "mismatch", "Premature", "Specification", "Input is not", "not found",
+  const char* const kIngles[] = {"expected", "mismatch", "Premature", "mandates value", "Input is not", "not found",
                                  "Extra content", "not defined", "Unsupported", "allowed", "Document", "invalid"};
   for (const auto& c : casos) {
     const auto ruta = c.preparar();
