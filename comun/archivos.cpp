@@ -82,7 +82,15 @@ std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::p
   // cambio está en el disco. Falla, sin tocar nada, si alguien tiene abierto el destino.
   if (MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return std::nullopt;
-  return motivo_windows(GetLastError());
+  const DWORD e = GetLastError();
+  // Un destino abierto por otro suele dar "acceso denegado": se distingue del permiso que
+  // falta intentando abrirlo para borrarlo.
+  if (e == ERROR_ACCESS_DENIED) {
+    Manejador h(CreateFileW(destino.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return kEnUso;
+  }
+  return motivo_windows(e);
 }
 
 #else

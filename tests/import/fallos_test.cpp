@@ -2,7 +2,6 @@
 // anterior queda byte a byte como estaba.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -142,7 +141,7 @@ TEST(ImportacionFallida, GuardadoQueFalla) {
     }
     EXPECT_TRUE(fs::is_empty(destino.ruta()));
   }
-  if (::geteuid() != 0) {
+  if (prueba::permisos_cuentan()) {
     SCOPED_TRACE("carpeta de destino sin permiso de escritura");
     CarpetaTemporal destino;
     prueba::escribir_archivo(destino / "ResultadoTamsoorigen.xml", "anterior");

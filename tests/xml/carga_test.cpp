@@ -2,7 +2,6 @@
 // archivos que no son un documento aceptable.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -149,13 +148,6 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
        },
        "El archivo XML es una carpeta, no un archivo: "},
       {"vacío", archivo("vacio.xml", ""), "El archivo XML está vacío: "},
-      {"dispositivo", [] { return std::filesystem::path("/dev/zero"); }, "El archivo XML no es un archivo normal: "},
-      {"ruta que atraviesa un archivo",
-       [&] {
-         prueba::escribir_archivo(carpeta / "archivo", "x");
-         return carpeta / "archivo" / "dentro.xml";
-       },
-       "El archivo XML no se puede leer: "},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
        "El archivo XML no es válido: "},
       {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"), "El archivo XML no es válido: "},
@@ -173,7 +165,18 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"entidad sin declarar", archivo("sin-declarar.xml", "<SERVICIO>&secreto;</SERVICIO>"),
        "El archivo XML no es válido: "},
   };
-  if (geteuid() != 0) {
+  if (prueba::en_posix()) {
+    // En Windows no hay /dev/zero, y una ruta que atraviesa un archivo es una ruta que no existe.
+    casos.push_back({"dispositivo", [] { return std::filesystem::path("/dev/zero"); },
+                     "El archivo XML no es un archivo normal: "});
+    casos.push_back({"ruta que atraviesa un archivo",
+                     [&] {
+                       prueba::escribir_archivo(carpeta / "archivo", "x");
+                       return carpeta / "archivo" / "dentro.xml";
+                     },
+                     "El archivo XML no se puede leer: "});
+  }
+  if (prueba::permisos_cuentan()) {
     // Como root el archivo se lee igual aunque no tenga permisos.
     casos.push_back({"sin permiso de lectura",
                      [&] {
@@ -208,8 +211,9 @@ TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
                      "exportacion.xml");
     ADD_FAILURE() << "sin error";
   } catch (const Error& e) {
-    EXPECT_THAT(e.what(), ::testing::MatchesRegex("El archivo XML no es válido: exportacion\\.xml: .*mismatch.* "
-                                                  "\\(línea 4, columna [0-9]+\\)"));
+    EXPECT_THAT(e.what(), ::testing::AllOf(::testing::StartsWith("El archivo XML no es válido: exportacion.xml: "),
+                                           HasSubstr("mismatch"), HasSubstr(" (línea 4, columna "),
+                                           ::testing::EndsWith(")")));
   }
   // Un fallo de carga no toca lo que ya estaba cargado.
   d.cargar_memoria("<SERVICIO/>");
