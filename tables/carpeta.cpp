@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
@@ -177,20 +178,22 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
     if (dbf_vivo) vivos.push_back(*dbf_vivo);
     if (mdx_vivo) vivos.push_back(*mdx_vivo);
   }
-  // Antes de tocar nada: ningún archivo vivo está en uso. Los bloqueos se mantienen
-  // mientras se sustituyen, para que nadie los abra entre la comprobación y el cambio.
-  std::vector<ArchivoBloqueado> bloqueos;
-  for (const auto& p : vivos) {
-    // Error que dice por qué: en uso por otro programa, o algo que no es una tabla en su sitio.
-    bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
+  // Antes de tocar nada: ningún archivo vivo está en uso (el Error dice por qué: en uso por
+  // otro programa, o algo que no es una tabla en su sitio). Después se cierran todos, porque
+  // Windows no deja sustituir un archivo abierto, ni siquiera por quien lo abrió.
+  {
+    std::vector<ArchivoBloqueado> bloqueos;
+    for (const auto& p : vivos) bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
   }
   for (const Paso& p : pasos) {
-    std::error_code ec;
-    if (p.preparado.empty()) fs::remove(p.vivo, ec);
-    else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo «" + texto_ruta(p.vivo) + "» (" + motivo_fallo(ec) + ").");
+    if (p.preparado.empty()) {
+      std::error_code ec;
+      fs::remove(p.vivo, ec);
+      if (ec) throw Error("No se puede borrar el archivo «" + texto_ruta(p.vivo) + "» (" + motivo_fallo(ec) + ").");
+    } else {
+      sustituir_archivo(p.preparado, p.vivo);
+    }
   }
-  bloqueos.clear();
   confirmada_ = true;
   std::error_code ec;
   fs::remove_all(preparacion_, ec);

@@ -2,7 +2,6 @@
 // anterior queda byte a byte como estaba.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -167,7 +166,7 @@ TEST(ImportacionFallida, GuardadoQueFalla) {
       prueba::CarpetaInmutable inmutable(destino.ruta());
       if (inmutable.disponible()) {
         EXPECT_THROW(importar_con_origen(destino / "origen.xml"), Error);
-      } else if (::geteuid() != 0) {
+      } else if (prueba::permisos_cuentan()) {
         fs::permissions(destino.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_THROW(importar_con_origen(destino / "origen.xml"), Error);
         fs::permissions(destino.ruta(), fs::perms::owner_all);

@@ -1,12 +1,14 @@
-// La carpeta de trabajo: rutas de Windows bajo Wine, la tabla nueva, la preparación de la
-// exportación con su confirmación, y los componentes persistentes.
+// La carpeta de trabajo: la tabla nueva, la preparación de la exportación con su
+// confirmación, y los componentes persistentes. Las rutas de Windows bajo Wine, en
+// rutas_wine_posix.cpp.
 #include "tables/carpeta.h"
+
+#include "comun/rutas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,59 +30,9 @@ using ::testing::StartsWith;
 
 // El mensaje de una tabla que otro programa tiene abierta: la tabla, su carpeta y qué hacer.
 std::string en_uso(const fs::path& carpeta, const std::string& tabla) {
-  return "La tabla " + tabla + " de la carpeta «" + carpeta.string() +
+  return "La tabla " + tabla + " de la carpeta «" + texto_ruta(carpeta) +
          "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa de horarios, por "
          "ejemplo) y vuelva a intentarlo.";
-}
-
-// Fija una variable de entorno mientras vive y la devuelve como estaba.
-class Entorno {
- public:
-  Entorno(const char* nombre, const char* valor) : nombre_(nombre) {
-    if (const char* v = std::getenv(nombre)) antes_ = v;
-    if (valor != nullptr) setenv(nombre, valor, 1);
-    else unsetenv(nombre);
-  }
-  ~Entorno() {
-    if (antes_) setenv(nombre_, antes_->c_str(), 1);
-    else unsetenv(nombre_);
-  }
-  Entorno(const Entorno&) = delete;
-  Entorno& operator=(const Entorno&) = delete;
-
- private:
-  const char* nombre_;
-  std::optional<std::string> antes_;
-};
-
-TEST(Carpeta, RutasDeWindowsBajoWine) {
-  CarpetaTemporal prefijo;
-  fs::create_directories(prefijo / "drive_c/QTemp/Sub");
-  escribir_archivo(prefijo / "drive_c/QTemp/asignomt.dbf", "");
-  const fs::path c = prefijo / "drive_c";
-  struct Caso {
-    const char* ruta;
-    fs::path esperada;
-  };
-  const Caso casos[] = {
-      {"C:\\QTEMP", c / "QTemp"},
-      {"c:\\qtemp\\SUB\\X.DBF", c / "QTemp/Sub/X.DBF"},
-      {"C:\\QTEMP\\ASIGNOMT.DBF", c / "QTemp/asignomt.dbf"},
-      {"\\QTEMP", c / "QTemp"},                              // desde la raíz de la unidad actual
-      {"C:\\NUEVA\\Otra", c / "NUEVA/Otra"},                 // lo que no existe queda como se dio
-      {"C:\\QTEMP\\\\sub\\", c / "QTemp/Sub"},               // separadores repetidos y final
-      {"C:/QTemp/Sub", c / "QTemp/Sub"},
-      {"C:\\", c},
-  };
-  {
-    Entorno wine("WINEPREFIX", prefijo.ruta().c_str());
-    for (const auto& k : casos) EXPECT_EQ(resolver_ruta_windows(k.ruta), k.esperada) << k.ruta;
-  }
-  {
-    Entorno wine("WINEPREFIX", nullptr);
-    Entorno casa("HOME", "/casa/alguien");
-    EXPECT_EQ(resolver_ruta_windows(kCarpetaTrabajo), fs::path("/casa/alguien/.wine/drive_c/QTEMP"));
-  }
 }
 
 TEST(Carpeta, ArchivoDeLaTablaSinDistinguirMayusculas) {
@@ -104,9 +56,10 @@ TEST(Carpeta, TablaNuevaBorraLaViejaYSuIndice) {
   ASSERT_TRUE(fs::exists(tmp / "asignomt.mdx"));
   escribir_archivo(tmp / "SOLUC.DBF", "de otro programa");
   tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt);
-  EXPECT_FALSE(fs::exists(tmp / "asignomt.dbf"));
-  EXPECT_FALSE(fs::exists(tmp / "asignomt.mdx"));
-  EXPECT_FALSE(fs::exists(tmp / "ASIGNOMT.MDX"));
+  // Por los nombres de la carpeta, que en Windows no distingue mayúsculas al buscar.
+  std::set<std::string> nombres;
+  for (const auto& e : fs::directory_iterator(tmp.ruta())) nombres.insert(e.path().filename().string());
+  EXPECT_EQ(nombres, (std::set<std::string>{"ASIGNOMT.DBF", "SOLUC.DBF"}));
   Tabla t = Tabla::abrir(tmp / "ASIGNOMT.DBF", Modo::compartido);
   ASSERT_EQ(t.campos().size(), 2u);
   EXPECT_EQ(t.campos()[1].nombre, "DESCRIP");
@@ -143,9 +96,12 @@ TEST(Carpeta, TablaNuevaFallaSinCarpetaOConLaTablaEnUso) {
   tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt);
   const std::string antes = leer_archivo(tmp / "ASIGNOMT.DBF");
   for (bool exclusivo : {true, false}) {
-    Bloqueador otro(tmp / "ASIGNOMT.DBF", exclusivo);
-    EXPECT_EQ(mensaje_de([&] { tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt); }),
-              en_uso(tmp.ruta(), "ASIGNOMT.DBF"));
+    {
+      Bloqueador otro(tmp / "ASIGNOMT.DBF", exclusivo);
+      EXPECT_EQ(mensaje_de([&] { tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt); }),
+                en_uso(tmp.ruta(), "ASIGNOMT.DBF"));
+    }
+    // Se mira al soltarla: en Windows, mientras otro la tiene en exclusiva, nadie la lee.
     EXPECT_EQ(leer_archivo(tmp / "ASIGNOMT.DBF"), antes);
   }
 }

@@ -2,7 +2,6 @@
 // archivos que no son un documento aceptable.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "comun/texto.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
@@ -207,14 +207,6 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
        {"es una carpeta, no un archivo"}},
       {"vacío", archivo("vacio.xml", ""), {"está vacío", "Elija el archivo XML"}},
       {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío o no es un archivo XML", "línea "}},
-      {"dispositivo", [] { return std::filesystem::path("/dev/zero"); }, {"no es un archivo normal"}},
-      // Ni root puede leer un archivo bajo algo que no es una carpeta.
-      {"ruta que atraviesa un archivo",
-       [&] {
-         prueba::escribir_archivo(carpeta / "archivo", "x");
-         return carpeta / "archivo" / "dentro.xml";
-       },
-       {"no se puede leer", "una parte de la ruta no es una carpeta"}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
        {"no es un XML válido", "línea 1"}},
       {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"),
@@ -253,9 +245,19 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"error sin frase propia", archivo("comentario.xml", "<SERVICIO><!-- a -- b --></SERVICIO>"),
        {"no es un XML válido (línea 1", "el analizador dice «Double hyphen within comment"}},
   };
-  if (geteuid() != 0) {
-    // Como root el archivo se lee igual aunque no tenga permisos (el caso de la ruta que
-    // atraviesa un archivo sí falla también para root).
+  if (prueba::en_posix()) {
+    // En Windows no hay /dev/zero, y una ruta que atraviesa un archivo es una ruta que no existe.
+    casos.push_back({"dispositivo", [] { return std::filesystem::path("/dev/zero"); }, {"no es un archivo normal"}});
+    // Ni root puede leer un archivo bajo algo que no es una carpeta.
+    casos.push_back({"ruta que atraviesa un archivo",
+                     [&] {
+                       prueba::escribir_archivo(carpeta / "archivo", "x");
+                       return carpeta / "archivo" / "dentro.xml";
+                     },
+                     {"no se puede leer", "una parte de la ruta no es una carpeta"}});
+  }
+  if (prueba::permisos_cuentan()) {
+    // Como root el archivo se lee igual aunque no tenga permisos.
     casos.push_back({"sin permiso de lectura",
                      [&] {
                        prueba::escribir_archivo(carpeta / "cerrado.xml", bueno);
@@ -276,7 +278,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       ADD_FAILURE() << "sin error: " << c.nombre;
     } catch (const Error& e) {
       for (const auto& palabras : c.mensaje) EXPECT_THAT(e.what(), HasSubstr(palabras)) << c.nombre;
-      EXPECT_THAT(e.what(), HasSubstr("«" + ruta.string() + "»")) << c.nombre;
+      EXPECT_THAT(e.what(), HasSubstr("«" + texto_ruta(ruta) + "»")) << c.nombre;
       EXPECT_THAT(e.what(), Not(HasSubstr("root:"))) << c.nombre;
       if (std::string(c.nombre) != "error sin frase propia") {
         for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;

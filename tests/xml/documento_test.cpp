@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tests/apoyo/apoyo.h"
 
 namespace tts {
@@ -243,7 +244,8 @@ TEST(Documento, GuardarEscribeYReemplaza) {
     ADD_FAILURE() << "sin error";
   } catch (const Error& e) {
     EXPECT_THAT(e.what(), StartsWith("No se puede escribir el archivo «"));
-    EXPECT_THAT(e.what(), HasSubstr("no-existe/resultado.xml» (la ruta no existe). Compruebe que la carpeta existe"));
+    EXPECT_THAT(e.what(), HasSubstr(texto_ruta(carpeta / "no-existe" / "resultado.xml") +
+                                    "» (la ruta no existe). Compruebe que la carpeta existe"));
   }
 }
 
