@@ -106,7 +106,9 @@ TEST(OtroProgramaDeWindows, LaRegionDeDBaseSeRespetaEnLosDosSentidos) {
   CarpetaTemporal tmp;
   const auto ruta = tmp / "AULAT.DBF";
   Tabla::crear(ruta, std::vector<DefinicionCampo>{DefinicionCampo::caracter("COD", 4)});
-  const std::string en_uso = "La tabla " + texto_ruta(ruta) + " está en uso por otro programa";
+  const std::string en_uso = "La tabla AULAT.DBF de la carpeta «" + texto_ruta(ruta.parent_path()) +
+                             "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa de "
+                             "horarios, por ejemplo) y vuelva a intentarlo.";
   {
     Retenedor otro(ruta, "region");
     EXPECT_EQ(prueba::mensaje_de([&] { Tabla::abrir(ruta, Modo::compartido); }), en_uso);
