@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "comun/error.h"
 #include "comun/rutas.h"
@@ -137,6 +139,27 @@ std::string leer_bytes(const fs::path& archivo) {
   bytes << entrada.rdbuf();
   if (entrada.bad()) throw Error("El archivo XML no se puede leer: " + nombre + " (error de entrada y salida)");
   return std::move(bytes).str();
+}
+
+// Un texto más largo que el límite de libxml2 para un nodo de texto (10 MB) no cabe en un
+// archivo de la administración; el analizador no siempre lo rechaza, así que se mira aquí:
+// el primero que pasa, con su línea, o nada.
+std::optional<std::pair<std::size_t, long>> texto_desmedido(xmlDoc* d) {
+  xmlNode* n = xmlDocGetRootElement(d);
+  while (n != nullptr) {
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content != nullptr) {
+      const std::size_t largo = std::strlen(c(n->content));
+      if (largo > XML_MAX_TEXT_LENGTH) return std::pair{largo, xmlGetLineNo(n)};
+    }
+    // Recorrido en profundidad sin recursión.
+    if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != nullptr && n->next == nullptr) n = n->parent == reinterpret_cast<xmlNode*>(d) ? nullptr : n->parent;
+    if (n != nullptr) n = n->next;
+  }
+  return std::nullopt;
 }
 
 bool es_ancestro_o_igual(const xmlNode* posible, const xmlNode* nodo) {
@@ -369,6 +392,11 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
     throw Error(mensaje);
   }
   if (xmlDocGetRootElement(nuevo.get()) == nullptr) throw Error("El archivo XML no tiene elemento raíz: " + archivo);
+  if (const auto t = texto_desmedido(nuevo.get()))
+    throw Error("El archivo XML " + archivo + " tiene un texto de " + std::to_string(t->first) + " bytes" +
+                (t->second > 0 ? " en la línea " + std::to_string(t->second) : std::string()) +
+                ", más de los " + std::to_string(XML_MAX_TEXT_LENGTH) +
+                " que se admiten: no es un archivo de intercambio de la administración");
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
 }

@@ -172,6 +172,19 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"DTD externo", archivo("dtd.xml", dtd_externo), "declara un DTD o entidades, que no se admiten"},
       {"entidad sin declarar", archivo("sin-declarar.xml", "<SERVICIO>&secreto;</SERVICIO>"),
        "El archivo XML no es válido: "},
+      {"un millón de niveles de anidamiento", archivo("hondo.xml", [] {
+         std::string t;
+         for (int i = 0; i < 1000000; ++i) t += "<grupo_datos>";
+         return t;
+       }()),
+       "El archivo XML no es válido: "},
+      {"un texto de 100 MB",
+       archivo("enorme.xml", "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"MATERIAS\"><grupo_datos><dato>1</dato><dato>" +
+                                 std::string(100u << 20, 'x') + "</dato></grupo_datos></grupo_datos></BLOQUE_DATOS></SERVICIO>"),
+       "tiene un texto de 104857600 bytes en la línea 1, más de los 10000000 que se admiten"},
+      {"un texto justo por encima del límite",
+       archivo("justo.xml", "<SERVICIO>\n<dato>" + std::string(10000001, 'x') + "</dato></SERVICIO>"),
+       "tiene un texto de 10000001 bytes en la línea 2, más de los 10000000 que se admiten"},
   };
   if (geteuid() != 0) {
     // Como root el archivo se lee igual aunque no tenga permisos.
@@ -199,6 +212,12 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
   }
+}
+
+TEST(Carga, UnTextoDeDiezMillonesDeBytesJustosSeAdmite) {
+  Documento d;
+  d.cargar_memoria("<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>", "justo.xml");
+  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto().size(), 10000000u);
 }
 
 TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
