@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/fecha.h"
 #include "comun/texto.h"
@@ -225,11 +226,19 @@ void guardar_resultado(const Documento& documento, const std::filesystem::path& 
                             texto_ruta(carpeta)));
 
   Temporal temporal(nombre_temporal(destino));
-  documento.guardar(temporal.ruta());
-  std::filesystem::rename(temporal.ruta(), destino, ec);
-  if (ec)
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), ec.message()));
+  documento.guardar(temporal.ruta());  // ya volcado al disco
+  try {
+    archivos::sustituir(temporal.ruta(), destino);
+  } catch (const Error& e) {
+    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), e.what()));
+  }
   temporal.soltar();
+  // Que el cambio de nombre llegue también al disco. Si esto falla, el resultado ya está
+  // entero en su sitio y, como mucho, tras un corte de luz volvería el anterior.
+  try {
+    archivos::volcar_carpeta(destino.parent_path().empty() ? std::filesystem::path(".") : destino.parent_path());
+  } catch (const Error&) {
+  }
 }
 
 }  // namespace tts

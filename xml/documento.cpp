@@ -18,6 +18,7 @@
 #include <system_error>
 #include <utility>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/ruta.h"
@@ -473,16 +474,12 @@ std::string Documento::serializar() const {
 
 void Documento::guardar(const std::filesystem::path& archivo) const {
   const std::string bytes = serializar();
-  errno = 0;
-  std::ofstream salida(archivo, std::ios::binary | std::ios::trunc);
-  if (!salida) {
-    const int err = errno;
-    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) +
-                (err ? " (" + motivo(err) + ")" : std::string()));
+  // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro.
+  try {
+    archivos::escribir_volcado(archivo, bytes);
+  } catch (const archivos::ErrorArchivo& e) {
+    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) + " (" + e.motivo() + ")");
   }
-  salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  salida.close();
-  if (!salida) throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(archivo));
 }
 
 }  // namespace tts

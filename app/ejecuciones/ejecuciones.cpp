@@ -39,6 +39,14 @@ bool existe_archivo(const fs::path& ruta) {
   return fs::is_regular_file(ruta, ec);
 }
 
+// Antes de nada, las dos direcciones terminan o deshacen lo que dejara una exportación
+// interrumpida, para trabajar siempre con las tablas de una sola exportación.
+void recuperar_exportacion(const fs::path& carpeta, Informe& informe) {
+  std::error_code ec;
+  if (!fs::is_directory(carpeta, ec)) return;  // cada dirección dice luego lo que falta
+  if (auto nota = Preparacion::recuperar(carpeta)) informe.avisa(*nota);
+}
+
 }  // namespace
 
 // Pasos comunes al principio de las dos ejecuciones: el diálogo y la comprobación del
@@ -85,6 +93,7 @@ Final Ejecuciones::BExportarClick() {
   if (!elegir_archivo(estado, interfaz)) return Final::sin_archivo;
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
+    recuperar_exportacion(carpeta, informe);
     estado.DocumentoXML = std::make_unique<Documento>();
     estado.DocumentoXML->cargar(estado.ArchivoXML);
     CursorEspera cursor(interfaz);
@@ -94,7 +103,8 @@ Final Ejecuciones::BExportarClick() {
       CierreComponentes cierre(estado.componentes);
       ContextoExportacion ctx(*estado.DocumentoXML, preparacion.carpeta(), informe, estado.componentes);
       exportar_todo(ctx);
-      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
+      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)),
+                            &informe);
     }
     informe.informa("Tablas escritas en " + texto_ruta(carpeta));
     cursor.soltar();
@@ -109,6 +119,7 @@ Final Ejecuciones::BImportarClick() {
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
     CursorEspera cursor(interfaz);
+    recuperar_exportacion(carpeta, informe);
     ResultadoImportacion resultado;
     {
       Componentes& c = estado.componentes;
