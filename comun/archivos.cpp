@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "comun/error.h"
 #include "comun/fallos.h"
 #include "comun/rutas.h"
 
@@ -21,6 +20,26 @@ namespace tts {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kEnUso = "otro programa lo tiene abierto; ciérrelo y vuelva a intentarlo";
+
+[[noreturn]] void fallo(const std::string& que, const fs::path& ruta, const std::string& motivo) {
+  throw ErrorArchivo("No se puede " + que + " " + texto_ruta(ruta) + ": " + motivo, motivo);
+}
+
+// El fallo inyectado, si lo hay, como el motivo del fallo de sistema que imita.
+std::optional<std::string> inyectado(fallos::Operacion op) {
+  if (const int e = fallos::en(op); e != 0) return motivo_sistema(e);
+  return std::nullopt;
+}
+
+void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
+  if (auto motivo = inyectado(op)) fallo(que, ruta, *motivo);
+}
+
+}  // namespace
+
 std::string motivo_sistema(int codigo) {
   switch (codigo) {
     case ENOSPC: return "no queda espacio en el disco";
@@ -30,13 +49,13 @@ std::string motivo_sistema(int codigo) {
     case EIO: return "error de entrada y salida";
     case EACCES:
     case EPERM: return "sin permiso";
+    case EBUSY: return kEnUso;
     case EROFS: return "el disco es de sólo lectura";
     case ENOENT: return "la ruta no existe";
     case ENOTDIR: return "una parte de la ruta no es una carpeta";
     case EISDIR: return "es una carpeta";
     case EEXIST: return "ya existe";
     case ENAMETOOLONG: return "la ruta es demasiado larga";
-    case EBUSY: return "otro programa lo está usando";
     case EMFILE:
     case ENFILE: return "hay demasiados archivos abiertos";
     case ENOTEMPTY: return "la carpeta no está vacía";
@@ -44,20 +63,26 @@ std::string motivo_sistema(int codigo) {
   }
 }
 
+void sustituir_archivo(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = intentar_sustituir(nuevo, destino)) fallo("sustituir el archivo", destino, *motivo);
+}
+
 #ifdef _WIN32
 
 namespace {
 
+// El motivo de un fallo de la API de Windows, en castellano para los casos corrientes.
 std::string motivo_windows(DWORD codigo) {
   switch (codigo) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "no queda espacio en el disco";
-    case ERROR_ACCESS_DENIED: return "sin permiso";
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return "otro programa lo tiene abierto";
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return kEnUso;
+    case ERROR_ACCESS_DENIED: return "sin permiso, o el archivo es de sólo lectura";
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return "la ruta no existe";
-    case ERROR_WRITE_PROTECT: return "el disco es de sólo lectura";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "no queda espacio en el disco";
+    case ERROR_WRITE_PROTECT: return "el disco está protegido contra escritura";
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS: return "ya existe";
     case ERROR_DIR_NOT_EMPTY: return "la carpeta no está vacía";
@@ -65,46 +90,11 @@ std::string motivo_windows(DWORD codigo) {
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_IO_DEVICE: return "error de entrada y salida";
-    default: return "error del sistema número " + std::to_string(codigo);
+    default: return "error de Windows " + std::to_string(codigo);
   }
 }
 
-}  // namespace
-
-std::string motivo_sistema(const std::error_code& ec) {
-  if (ec.category() == std::generic_category()) return motivo_sistema(ec.value());
-  return motivo_windows(static_cast<DWORD>(ec.value()));
-}
-
-#else
-
-std::string motivo_sistema(const std::error_code& ec) { return motivo_sistema(ec.value()); }
-
-#endif
-
-namespace archivos {
-
-namespace {
-
-[[noreturn]] void fallo(const std::string& que, const fs::path& ruta, const std::string& motivo) {
-  throw ErrorArchivo("No se puede " + que + " " + texto_ruta(ruta) + ": " + motivo, motivo);
-}
-
-// El fallo inyectado, si lo hay, como el del sistema.
-void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
-  if (const int e = fallos::en(op); e != 0) fallo(que, ruta, motivo_sistema(e));
-}
-
-}  // namespace
-
-#ifdef _WIN32
-
-namespace {
-[[noreturn]] void fallo_windows(const std::string& que, const fs::path& ruta) {
-  fallo(que, ruta, motivo_windows(GetLastError()));
-}
-
-class Manejador {
+class Manejador {  // cierra el HANDLE por cualquier camino
  public:
   explicit Manejador(HANDLE h) : h_(h) {}
   ~Manejador() {
@@ -118,15 +108,44 @@ class Manejador {
  private:
   HANDLE h_;
 };
-}  // namespace
 
-void sustituir(const fs::path& origen, const fs::path& destino) {
-  costura(fallos::Operacion::sustituir, "sustituir el archivo", destino);
-  if (!MoveFileExW(origen.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    fallo_windows("sustituir el archivo", destino);
+std::optional<std::string> volcar(const fs::path& ruta) {
+  Manejador h(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) return motivo_windows(GetLastError());
+  if (auto motivo = inyectado(fallos::Operacion::volcar)) return motivo;
+  if (!FlushFileBuffers(h.get())) return motivo_windows(GetLastError());
+  return std::nullopt;
 }
 
-void borrar(const fs::path& ruta) {
+[[noreturn]] void fallo_windows(const std::string& que, const fs::path& ruta) {
+  fallo(que, ruta, motivo_windows(GetLastError()));
+}
+
+}  // namespace
+
+std::string motivo_sistema(const std::error_code& ec) {
+  if (ec.category() == std::generic_category()) return motivo_sistema(ec.value());
+  return motivo_windows(static_cast<DWORD>(ec.value()));
+}
+
+void volcar_archivo(const fs::path& ruta) {
+  if (auto motivo = volcar(ruta)) fallo("llevar al disco el archivo", ruta, *motivo);
+}
+
+void volcar_carpeta(const fs::path&) {}
+
+std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = volcar(nuevo)) return motivo;
+  if (auto motivo = inyectado(fallos::Operacion::sustituir)) return motivo;
+  // MoveFileExW sustituye el archivo de una vez y, con WRITE_THROUGH, no vuelve hasta que el
+  // cambio está en el disco. Falla, sin tocar nada, si alguien tiene abierto el destino.
+  if (MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return std::nullopt;
+  return motivo_windows(GetLastError());
+}
+
+void borrar_archivo(const fs::path& ruta) {
   costura(fallos::Operacion::borrar, "borrar el archivo", ruta);
   if (!DeleteFileW(ruta.c_str())) {
     const DWORD e = GetLastError();
@@ -140,41 +159,30 @@ void crear_carpeta(const fs::path& ruta) {
   if (!CreateDirectoryW(ruta.c_str(), nullptr)) fallo_windows("crear la carpeta", ruta);
 }
 
-void volcar_carpeta(const fs::path&) {}
-
-void volcar_archivo(const fs::path& ruta) {
-  Manejador h(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) fallo_windows("volcar al disco el archivo", ruta);
-  costura(fallos::Operacion::volcar, "volcar al disco el archivo", ruta);
-  if (!FlushFileBuffers(h.get())) fallo_windows("volcar al disco el archivo", ruta);
-}
-
 void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
-  costura(fallos::Operacion::crear, "escribir el archivo", ruta);
+  const char* que = "escribir el archivo";
+  costura(fallos::Operacion::crear, que, ruta);
   Manejador h(CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) fallo_windows("escribir el archivo", ruta);
-  costura(fallos::Operacion::escribir, "escribir el archivo", ruta);
+  if (h.get() == INVALID_HANDLE_VALUE) fallo_windows(que, ruta);
+  costura(fallos::Operacion::escribir, que, ruta);
   std::size_t hecho = 0;
   while (hecho < bytes.size()) {
     DWORD escritos = 0;
     const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - hecho, 1u << 30));
-    if (!WriteFile(h.get(), bytes.data() + hecho, pedir, &escritos, nullptr) || escritos == 0)
-      fallo_windows("escribir el archivo", ruta);
+    if (!WriteFile(h.get(), bytes.data() + hecho, pedir, &escritos, nullptr) || escritos == 0) fallo_windows(que, ruta);
     hecho += escritos;
   }
-  costura(fallos::Operacion::volcar, "escribir el archivo", ruta);
-  if (!FlushFileBuffers(h.get())) fallo_windows("escribir el archivo", ruta);
-  costura(fallos::Operacion::cerrar, "escribir el archivo", ruta);
-  if (!h.cerrar()) fallo_windows("escribir el archivo", ruta);
+  costura(fallos::Operacion::volcar, que, ruta);
+  if (!FlushFileBuffers(h.get())) fallo_windows(que, ruta);
+  costura(fallos::Operacion::cerrar, que, ruta);
+  if (!h.cerrar()) fallo_windows(que, ruta);
 }
 
 #else
 
 namespace {
-[[noreturn]] void fallo_errno(const std::string& que, const fs::path& ruta) { fallo(que, ruta, motivo_sistema(errno)); }
 
-class Descriptor {
+class Descriptor {  // cierra el descriptor por cualquier camino
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
@@ -189,20 +197,45 @@ class Descriptor {
   int fd_;
 };
 
-void volcar_descriptor(const fs::path& ruta, int flags, const char* que) {
-  Descriptor d(::open(ruta.c_str(), flags | O_CLOEXEC));
-  if (d.get() < 0) fallo_errno(que, ruta);
-  costura(fallos::Operacion::volcar, que, ruta);
-  if (::fsync(d.get()) != 0 && errno != EINVAL) fallo_errno(que, ruta);
+std::optional<std::string> volcar(const fs::path& ruta, int banderas) {
+  Descriptor d(::open(ruta.c_str(), banderas | O_CLOEXEC));
+  if (d.get() < 0) return motivo_sistema(errno);
+  if (auto motivo = inyectado(fallos::Operacion::volcar)) return motivo;
+  while (::fsync(d.get()) != 0) {
+    if (errno == EINTR) continue;
+    // Una carpeta que no admite fsync (algunos sistemas de archivos) no es un fallo.
+    if ((banderas & O_DIRECTORY) != 0 && (errno == EINVAL || errno == ENOTSUP)) break;
+    return motivo_sistema(errno);
+  }
+  return std::nullopt;
 }
+
+[[noreturn]] void fallo_errno(const std::string& que, const fs::path& ruta) { fallo(que, ruta, motivo_sistema(errno)); }
+
 }  // namespace
 
-void sustituir(const fs::path& origen, const fs::path& destino) {
-  costura(fallos::Operacion::sustituir, "sustituir el archivo", destino);
-  if (::rename(origen.c_str(), destino.c_str()) != 0) fallo_errno("sustituir el archivo", destino);
+std::string motivo_sistema(const std::error_code& ec) { return motivo_sistema(ec.value()); }
+
+void volcar_archivo(const fs::path& ruta) {
+  if (auto motivo = volcar(ruta, O_RDONLY)) fallo("llevar al disco el archivo", ruta, *motivo);
 }
 
-void borrar(const fs::path& ruta) {
+void volcar_carpeta(const fs::path& ruta) {
+  if (auto motivo = volcar(ruta, O_RDONLY | O_DIRECTORY)) fallo("llevar al disco la carpeta", ruta, *motivo);
+}
+
+std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = volcar(nuevo, O_RDONLY)) return motivo;
+  if (auto motivo = inyectado(fallos::Operacion::sustituir)) return motivo;
+  if (::rename(nuevo.c_str(), destino.c_str()) != 0) return motivo_sistema(errno);
+  // El cambio de nombre queda en el disco cuando se vuelca la carpeta que lo tiene. Si esto
+  // falla, destino ya es el nuevo entero y, como mucho, tras un corte de luz volvería el viejo.
+  const fs::path carpeta = destino.parent_path().empty() ? fs::path(".") : destino.parent_path();
+  (void)volcar(carpeta, O_RDONLY | O_DIRECTORY);
+  return std::nullopt;
+}
+
+void borrar_archivo(const fs::path& ruta) {
   costura(fallos::Operacion::borrar, "borrar el archivo", ruta);
   if (::unlink(ruta.c_str()) != 0 && errno != ENOENT) fallo_errno("borrar el archivo", ruta);
 }
@@ -211,10 +244,6 @@ void crear_carpeta(const fs::path& ruta) {
   costura(fallos::Operacion::crear, "crear la carpeta", ruta);
   if (::mkdir(ruta.c_str(), 0777) != 0) fallo_errno("crear la carpeta", ruta);
 }
-
-void volcar_carpeta(const fs::path& ruta) { volcar_descriptor(ruta, O_RDONLY | O_DIRECTORY, "volcar al disco la carpeta"); }
-
-void volcar_archivo(const fs::path& ruta) { volcar_descriptor(ruta, O_RDONLY, "volcar al disco el archivo"); }
 
 void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
   const char* que = "escribir el archivo";
@@ -239,5 +268,4 @@ void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
 
 #endif
 
-}  // namespace archivos
 }  // namespace tts

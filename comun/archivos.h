@@ -1,11 +1,14 @@
-// Archivos y carpetas en el disco, igual en POSIX y en Windows: sustituir un archivo por otro
-// de una vez, borrar, crear una carpeta, volcar al disco lo escrito (también la entrada de
-// una carpeta), y escribir un archivo entero ya volcado. Cada operación pasa por la costura
-// de fallos (comun/fallos.h). Los errores son Error con una frase en castellano que nombra el
+// Archivos en disco, igual en POSIX y en Windows (una forma junto a la otra): volcar al disco
+// un archivo o las entradas de una carpeta, sustituir un archivo por otro de una vez, borrar,
+// crear una carpeta y escribir un archivo entero ya volcado. Es el único sitio donde la
+// utilidad sustituye archivos: la confirmación de la exportación y el guardado del resultado
+// de la importación pasan por aquí. Cada operación pasa por la costura de fallos
+// (comun/fallos.h). Los errores son ErrorArchivo con una frase en castellano que nombra el
 // archivo y el motivo ("no queda espacio en el disco"), nunca el texto del sistema en inglés.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,13 +17,6 @@
 #include "comun/error.h"
 
 namespace tts {
-
-// El motivo de un fallo del sistema, en castellano: de un código errno, o de un error_code
-// (errno en POSIX, código de Windows en Windows).
-std::string motivo_sistema(int codigo_errno);
-std::string motivo_sistema(const std::error_code& ec);
-
-namespace archivos {
 
 // El Error de estas operaciones, que guarda también el motivo solo, para quien quiera decirlo
 // con otras palabras.
@@ -33,24 +29,38 @@ class ErrorArchivo : public Error {
   std::string motivo_;
 };
 
-// origen pasa a llamarse destino, que si existía queda sustituido de una vez.
-void sustituir(const std::filesystem::path& origen, const std::filesystem::path& destino);
+// El motivo de un fallo del sistema, en castellano: de un código errno, o de un error_code
+// (errno en POSIX, código de Windows en Windows).
+std::string motivo_sistema(int codigo_errno);
+std::string motivo_sistema(const std::error_code& ec);
+
+// Lleva al disco lo escrito en el archivo (fsync; FlushFileBuffers en Windows). Error que
+// nombra el archivo si no se puede.
+void volcar_archivo(const std::filesystem::path& ruta);
+
+// Lleva al disco las entradas de la carpeta (los nombres creados, borrados o sustituidos en
+// ella). En Windows ya lo hace cada sustitución (MOVEFILE_WRITE_THROUGH); aquí no hace nada.
+void volcar_carpeta(const std::filesystem::path& ruta);
+
+// Pone nuevo en el lugar de destino de una vez: quien abra destino ve el archivo viejo entero
+// o el nuevo entero, nunca uno a medias. Los dos están en la misma carpeta; destino puede no
+// existir. Antes vuelca nuevo al disco, y después la carpeta en POSIX (en Windows lo hace
+// MOVEFILE_WRITE_THROUGH). En Windows no se puede sustituir un archivo que alguien tiene
+// abierto: quien llama cierra antes los suyos. Si no se puede, destino queda como estaba,
+// nuevo sigue donde estaba y se devuelve el motivo en castellano, sin la ruta ("otro programa
+// lo tiene abierto; ciérrelo y vuelva a intentarlo").
+std::optional<std::string> intentar_sustituir(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
+
+// Como intentar_sustituir, con ErrorArchivo "No se puede sustituir el archivo <destino>: <motivo>".
+void sustituir_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
 
 // Borra el archivo si existe.
-void borrar(const std::filesystem::path& ruta);
+void borrar_archivo(const std::filesystem::path& ruta);
 
 // Crea la carpeta (Error si ya existe o no se puede).
 void crear_carpeta(const std::filesystem::path& ruta);
 
-// Vuelca al disco las entradas de la carpeta (los nombres creados, borrados o sustituidos
-// en ella). En Windows lo hace ya cada sustitución; aquí no hace nada.
-void volcar_carpeta(const std::filesystem::path& ruta);
-
-// Vuelca al disco el contenido de un archivo ya escrito y cerrado.
-void volcar_archivo(const std::filesystem::path& ruta);
-
 // Crea (o vacía) el archivo, escribe los bytes, los vuelca al disco y lo cierra.
 void escribir_volcado(const std::filesystem::path& ruta, std::string_view bytes);
 
-}  // namespace archivos
 }  // namespace tts

@@ -227,18 +227,9 @@ void guardar_resultado(const Documento& documento, const std::filesystem::path& 
 
   Temporal temporal(nombre_temporal(destino));
   documento.guardar(temporal.ruta());  // ya volcado al disco
-  try {
-    archivos::sustituir(temporal.ruta(), destino);
-  } catch (const Error& e) {
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), e.what()));
-  }
+  if (auto motivo = intentar_sustituir(temporal.ruta(), destino))
+    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), *motivo));
   temporal.soltar();
-  // Que el cambio de nombre llegue también al disco. Si esto falla, el resultado ya está
-  // entero en su sitio y, como mucho, tras un corte de luz volvería el anterior.
-  try {
-    archivos::volcar_carpeta(destino.parent_path().empty() ? std::filesystem::path(".") : destino.parent_path());
-  } catch (const Error&) {
-  }
 }
 
 }  // namespace tts

@@ -130,7 +130,7 @@ void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<cons
   // para que una tabla en uso sea un error, como lo es en Windows.
   for (const auto& p : viejos)
     if (en_uso_por_otro(p)) throw Error(mensaje_en_uso(p));
-  for (const auto& p : viejos) archivos::borrar(p);
+  for (const auto& p : viejos) borrar_archivo(p);
   Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
 
@@ -187,19 +187,18 @@ void terminar(const fs::path& trabajo, const fs::path& preparacion, const std::v
     if (dbf_vivo) vivos.push_back(*dbf_vivo);
     if (mdx_vivo) vivos.push_back(*mdx_vivo);
   }
-  // Los bloqueos se mantienen mientras se sustituye, para que nadie abra una tabla entre la
-  // comprobación y el cambio.
-  std::vector<ArchivoBloqueado> bloqueos;
-  for (const auto& p : vivos) {
-    bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
+  // Antes de tocar nada, ningún archivo vivo está en uso. Después se cierran todos, porque
+  // Windows no deja sustituir un archivo abierto, ni siquiera por quien lo abrió.
+  {
+    std::vector<ArchivoBloqueado> bloqueos;
+    for (const auto& p : vivos) bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
   }
   for (const Paso& p : pasos) {
-    if (p.preparado.empty()) archivos::borrar(p.vivo);
-    else archivos::sustituir(p.preparado, p.vivo);
+    if (p.preparado.empty()) borrar_archivo(p.vivo);
+    else sustituir_archivo(p.preparado, p.vivo);
   }
-  bloqueos.clear();
-  archivos::volcar_carpeta(trabajo);
-  archivos::borrar(preparacion / std::string(kMarca));
+  volcar_carpeta(trabajo);
+  borrar_archivo(preparacion / std::string(kMarca));
   std::error_code ec;
   fs::remove_all(preparacion, ec);
   if (ec) throw Error("No se puede borrar la carpeta " + texto_ruta(preparacion) + ": " + motivo_sistema(ec));
@@ -227,7 +226,7 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   exigir_carpeta(trabajo_);
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   (void)recuperar(trabajo_);  // la que dejara una ejecución interrumpida
-  archivos::crear_carpeta(preparacion_);
+  crear_carpeta(preparacion_);
 }
 
 Preparacion::~Preparacion() {
@@ -256,13 +255,13 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
         if (en_uso_por_otro(p)) throw Error(mensaje_en_uso(p));
   // Las tablas preparadas, en el disco; después la marca, también en el disco. Un fallo
   // hasta aquí deja las tablas vivas como estaban (el destructor borra la preparación).
-  for (const auto& p : preparados) archivos::volcar_archivo(p);
-  archivos::volcar_carpeta(preparacion_);
+  for (const auto& p : preparados) volcar_archivo(p);
+  volcar_carpeta(preparacion_);
   const fs::path temporal = preparacion_ / std::string(kMarcaTemporal);
-  archivos::escribir_volcado(temporal, texto_marca(sustituciones));
-  archivos::sustituir(temporal, preparacion_ / std::string(kMarca));
+  escribir_volcado(temporal, texto_marca(sustituciones));
+  sustituir_archivo(temporal, preparacion_ / std::string(kMarca));
   try {
-    archivos::volcar_carpeta(preparacion_);
+    volcar_carpeta(preparacion_);
   } catch (const Error&) {
     std::error_code ec;
     fs::remove(preparacion_ / std::string(kMarca), ec);

@@ -22,6 +22,7 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/ruta.h"
+#include "xml/windows1252.h"
 
 namespace tts {
 
@@ -48,7 +49,7 @@ using TextoXml = std::unique_ptr<xmlChar, LiberaTexto>;
 
 void iniciar_libxml2() {
   // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), true);
+  static const bool iniciado = (xmlInitParser(), registrar_windows_1252(), true);
   (void)iniciado;
 }
 
@@ -476,8 +477,8 @@ void Documento::guardar(const std::filesystem::path& archivo) const {
   const std::string bytes = serializar();
   // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro.
   try {
-    archivos::escribir_volcado(archivo, bytes);
-  } catch (const archivos::ErrorArchivo& e) {
+    escribir_volcado(archivo, bytes);
+  } catch (const ErrorArchivo& e) {
     throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) + " (" + e.motivo() + ")");
   }
 }
