@@ -115,7 +115,7 @@ std::string motivo(int codigo) {
     case EISDIR: return "es una carpeta";
     case ENOSPC: return "no queda espacio en el disco";
     case EROFS: return "el disco es de sólo lectura";
-    default: return std::strerror(codigo);
+    default: return motivo_sistema(codigo);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "export/exportacion.h"
@@ -78,7 +79,11 @@ static Final con_parte_de_error(Interfaz& interfaz, Informe& informe, Trabajo&& 
   } catch (const Error& e) {
     interfaz.error(e.what(), &informe);
   } catch (const fs::filesystem_error& e) {
-    interfaz.error("Error del sistema de archivos: " + std::string(e.what()), &informe);
+    // El motivo en castellano, no el texto del sistema.
+    interfaz.error("Error del sistema de archivos" +
+                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
+                       motivo_sistema(e.code()),
+                   &informe);
   } catch (const std::bad_alloc&) {
     interfaz.error("No hay memoria suficiente para terminar el proceso.", &informe);
   } catch (const std::exception& e) {
