@@ -17,10 +17,4 @@ std::string texto_ruta(const std::filesystem::path& ruta);
 // La ruta que nombra un texto UTF-8 (lo contrario de texto_ruta).
 std::filesystem::path ruta_de_texto(std::string_view utf8);
 
-// El motivo en castellano de un fallo del sistema al usar una ruta ("sin permiso", "es una
-// carpeta"...), para el paréntesis o el final de un mensaje. Los raros, con el texto del
-// sistema.
-std::string motivo_fallo(const std::error_code& ec);
-std::string motivo_fallo(int numero_errno);
-
 }  // namespace tts

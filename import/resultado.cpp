@@ -226,7 +226,7 @@ void guardar_resultado(const Documento& documento, const std::filesystem::path& 
                             texto_ruta(carpeta)));
 
   Temporal temporal(nombre_temporal(destino));
-  documento.guardar(temporal.ruta());
+  documento.guardar(temporal.ruta());  // ya volcado al disco
   if (auto motivo = intentar_sustituir(temporal.ruta(), destino))
     throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), *motivo));
   temporal.soltar();

@@ -6,7 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
+#include "comun/fallos.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
@@ -44,12 +46,22 @@ ArchivoBloqueado& ArchivoBloqueado::operator=(ArchivoBloqueado&& otro) noexcept 
 
 ArchivoBloqueado::~ArchivoBloqueado() { cerrar(); }
 
+namespace {
+// El fallo inyectado, si lo hay, con el mensaje del fallo de sistema que imita.
+void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
+  if (const int e = fallos::en(op); e != 0)
+    throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + motivo_sistema(e));
+}
+}  // namespace
+
 bool en_uso_por_otro(const fs::path& ruta) {
   try {
     ArchivoBloqueado a = ArchivoBloqueado::abrir(ruta, Modo::exclusivo);
     return false;
-  } catch (const Error&) {
-    return true;
+  } catch (const Error& e) {
+    // Sólo un bloqueo negado es estar en uso; otro fallo (permiso, disco) se dice como es.
+    if (e.what() == mensaje_en_uso(ruta)) return true;
+    throw;
   }
 }
 
@@ -94,6 +106,7 @@ bool en_uso(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VI
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
+  costura(fallos::Operacion::bloquear, "abrir", ruta);
   const DWORD compartir = modo == Modo::exclusivo ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, compartir, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -106,7 +119,8 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + texto_ruta(ruta));
     std::error_code ec;
     if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
-    throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + " (error de Windows " + std::to_string(e) + ")");
+    throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
   Manejador m(h);
   if (!bloquear(h, modo)) throw Error(mensaje_en_uso(ruta));
@@ -114,13 +128,15 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
+  costura(fallos::Operacion::crear, "crear", ruta);
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     if (e == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
     if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
-    throw Error("No se puede crear el archivo " + texto_ruta(ruta) + " (error de Windows " + std::to_string(e) + ")");
+    throw Error("No se puede crear el archivo " + texto_ruta(ruta) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
   Manejador m(h);
   if (!bloquear(h, Modo::exclusivo)) throw Error(mensaje_en_uso(ruta));
@@ -145,6 +161,7 @@ std::string ArchivoBloqueado::leer_todo() const {
 }
 
 void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(posicion);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN))
@@ -154,16 +171,25 @@ void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) 
     DWORD escritos = 0;
     const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
     if (!WriteFile(manejador(descriptor_), datos.data() + hecho, pedir, &escritos, nullptr) || escritos == 0)
-      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
+      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_) + ": " +
+                  motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
     hecho += escritos;
   }
 }
 
 void ArchivoBloqueado::truncar(std::uint64_t tamano) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(tamano);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN) || !SetEndOfFile(manejador(descriptor_)))
     throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
+}
+
+void ArchivoBloqueado::volcar() {
+  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
+  if (!FlushFileBuffers(manejador(descriptor_)))
+    throw Error("No se puede volcar al disco el archivo " + texto_ruta(ruta_) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
 }
 
 void ArchivoBloqueado::cerrar() noexcept {
@@ -171,12 +197,25 @@ void ArchivoBloqueado::cerrar() noexcept {
   if (descriptor_ != -1) CloseHandle(manejador(std::exchange(descriptor_, -1)));
 }
 
+void ArchivoBloqueado::cerrar_comprobando() {
+  if (descriptor_ == -1) return;
+  try {
+    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
+  } catch (...) {
+    cerrar();
+    throw;
+  }
+  if (!CloseHandle(manejador(std::exchange(descriptor_, -1))))
+    throw Error("No se puede cerrar el archivo " + texto_ruta(ruta_) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+}
+
 #else
 
 namespace {
 
 [[noreturn]] void error_de_sistema(const std::string& que, const fs::path& ruta, int numero) {
-  throw Error("No se puede " + que + " el archivo «" + texto_ruta(ruta) + "» (" + motivo_fallo(numero) + ").");
+  throw Error("No se puede " + que + " el archivo «" + texto_ruta(ruta) + "» (" + motivo_sistema(numero) + ").");
 }
 
 // La región de bloqueo de dBase: el archivo nunca llega a ella, así que bloquearla no
@@ -221,6 +260,7 @@ class Descriptor {  // cierra el descriptor si algo falla antes de entregarlo
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
+  costura(fallos::Operacion::bloquear, "abrir", ruta);
   int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && modo == Modo::compartido && (errno == EACCES || errno == EROFS))
     fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);  // sólo lectura: basta para leer
@@ -238,6 +278,7 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
+  costura(fallos::Operacion::crear, "crear", ruta);
   const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
@@ -268,6 +309,7 @@ std::string ArchivoBloqueado::leer_todo() const {
 }
 
 void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   const int fd = static_cast<int>(descriptor_);
   std::size_t hecho = 0;
   while (hecho < datos.size()) {
@@ -281,13 +323,30 @@ void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) 
 }
 
 void ArchivoBloqueado::truncar(std::uint64_t tamano) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   if (::ftruncate(static_cast<int>(descriptor_), static_cast<off_t>(tamano)) != 0)
     error_de_sistema("escribir", ruta_, errno);
+}
+
+void ArchivoBloqueado::volcar() {
+  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
+  if (::fsync(static_cast<int>(descriptor_)) != 0) error_de_sistema("volcar al disco", ruta_, errno);
 }
 
 void ArchivoBloqueado::cerrar() noexcept {
   // Cerrar el descriptor suelta el bloqueo OFD, que pertenece a esta descripción abierta.
   if (descriptor_ >= 0) ::close(static_cast<int>(std::exchange(descriptor_, -1)));
+}
+
+void ArchivoBloqueado::cerrar_comprobando() {
+  if (descriptor_ < 0) return;
+  try {
+    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
+  } catch (...) {
+    cerrar();
+    throw;
+  }
+  if (::close(static_cast<int>(std::exchange(descriptor_, -1))) != 0) error_de_sistema("cerrar", ruta_, errno);
 }
 
 #endif

@@ -13,7 +13,12 @@ void Componente::abrir(const std::filesystem::path& carpeta) {
   exigir_carpeta_de_trabajo(carpeta);
   const auto ruta = archivo_tabla(carpeta, tabla_);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ruta, ec)) {
+  const auto estado = std::filesystem::status(ruta, ec);
+  if (std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado))
+    throw Error("La tabla " + tabla_ + ".DBF de la carpeta de trabajo «" + texto_ruta(carpeta) +
+                "» no es un archivo sino una carpeta o un dispositivo: quítela de allí y vuelva a " +
+                (tabla_ == "SOLUC" ? "escribir la solución desde el programa de horarios." : "exportar."));
+  if (!std::filesystem::is_regular_file(estado)) {
     const std::string falta = "No existe la tabla " + tabla_ + ".DBF en la carpeta de trabajo «" + texto_ruta(carpeta) + "». ";
     // SOLUC la escribe el programa de horarios; las demás, la exportación.
     throw Error(falta + (tabla_ == "SOLUC"

@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -15,7 +16,9 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/frases_error.h"
@@ -99,7 +102,7 @@ void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlCh
   al_dtd(contexto, nullptr, nullptr, nullptr);
 }
 
-std::string motivo(int codigo) { return motivo_fallo(codigo); }
+std::string motivo(int codigo) { return motivo_sistema(codigo); }
 
 std::string leer_bytes(const fs::path& archivo) {
   const std::string nombre = "«" + texto_ruta(archivo) + "»";
@@ -131,6 +134,27 @@ std::string leer_bytes(const fs::path& archivo) {
   bytes << entrada.rdbuf();
   if (entrada.bad()) throw no_se_lee("error de entrada y salida");
   return std::move(bytes).str();
+}
+
+// Un texto más largo que el límite de libxml2 para un nodo de texto (10 MB) no cabe en un
+// archivo de la administración; el analizador no siempre lo rechaza, así que se mira aquí:
+// el primero que pasa, con su línea, o nada.
+std::optional<std::pair<std::size_t, long>> texto_desmedido(xmlDoc* d) {
+  xmlNode* n = xmlDocGetRootElement(d);
+  while (n != nullptr) {
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content != nullptr) {
+      const std::size_t largo = std::strlen(c(n->content));
+      if (largo > XML_MAX_TEXT_LENGTH) return std::pair{largo, xmlGetLineNo(n)};
+    }
+    // Recorrido en profundidad sin recursión.
+    if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != nullptr && n->next == nullptr) n = n->parent == reinterpret_cast<xmlNode*>(d) ? nullptr : n->parent;
+    if (n != nullptr) n = n->next;
+  }
+  return std::nullopt;
 }
 
 bool es_ancestro_o_igual(const xmlNode* posible, const xmlNode* nodo) {
@@ -371,6 +395,12 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
     xmlFree(const_cast<xmlChar*>(nuevo->encoding));
     nuevo->encoding = xmlStrdup(x(*reguardado));
   }
+  if (const auto t = texto_desmedido(nuevo.get()))
+    throw Error("El archivo «" + archivo + "» tiene un texto de " + std::to_string(t->first) + " bytes" +
+                (t->second > 0 ? " en la línea " + std::to_string(t->second) : std::string()) + ", más de los " +
+                std::to_string(XML_MAX_TEXT_LENGTH) +
+                " que se admiten: no es un archivo de intercambio de la administración. Elija el archivo XML de la "
+                "administración.");
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
   impl_->leido_como_utf8 = std::move(reguardado);
@@ -453,19 +483,14 @@ std::string Documento::serializar() const {
 
 void Documento::guardar(const std::filesystem::path& archivo) const {
   const std::string bytes = serializar();
-  errno = 0;
-  std::ofstream salida(archivo, std::ios::binary | std::ios::trunc);
-  if (!salida) {
-    const int err = errno;
-    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "»" +
-                (err ? " (" + motivo(err) + ")" : std::string()) +
-                ". Compruebe que la carpeta existe y que tiene permiso para escribir en ella.");
+  // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro.
+  try {
+    escribir_volcado(archivo, bytes);
+  } catch (const ErrorArchivo& e) {
+    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "» (" + e.motivo() +
+                "). Compruebe que la carpeta existe, que tiene permiso para escribir en ella y que queda espacio en el "
+                "disco.");
   }
-  salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  salida.close();
-  if (!salida)
-    throw Error("No se pudo terminar de escribir el archivo «" + texto_ruta(archivo) +
-                "». Compruebe que queda espacio en el disco y vuelva a intentarlo.");
 }
 
 }  // namespace tts

@@ -117,6 +117,13 @@ std::string explicacion(const xmlError& e) {
     case XML_NS_ERR_UNDEFINED_NAMESPACE:
       return fmt::format("usa el prefijo «{}:» en el elemento «{}» sin declararlo. {}", texto_de(e.str1),
                          texto_de(e.str2), kRevisarEditor);
+    case XML_ERR_INTERNAL_ERROR:
+      // La biblioteca corta así un anidamiento desmedido ("Excessive depth in document").
+      if (texto_de(e.message).rfind("Excessive depth", 0) == 0)
+        return fmt::format("anida más niveles de elementos de los que se admiten; los archivos de la administración "
+                           "tienen unos pocos. {}",
+                           kVuelvaAExportar);
+      return {};
     default:
       return {};
   }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "export/exportacion.h"
@@ -49,6 +50,14 @@ void cargar_documento(Estado& estado, Informe& informe) {
                   " pero está guardado en UTF-8 (quizá lo volvió a guardar un editor): se ha leído como UTF-8.");
 }
 
+// Antes de tocar las tablas, las dos direcciones terminan o deshacen lo que dejara una exportación
+// interrumpida, para trabajar siempre con las tablas de una sola exportación.
+void recuperar_exportacion(const fs::path& carpeta, Informe& informe) {
+  std::error_code ec;
+  if (!fs::is_directory(carpeta, ec)) return;  // cada dirección dice luego lo que falta
+  if (auto nota = Preparacion::recuperar(carpeta)) informe.avisa(*nota);
+}
+
 }  // namespace
 
 // Pasos comunes al principio de las dos ejecuciones: el diálogo y la comprobación del
@@ -80,7 +89,11 @@ static Final con_parte_de_error(Interfaz& interfaz, Informe& informe, Trabajo&& 
   } catch (const Error& e) {
     interfaz.error(e.what(), &informe);
   } catch (const fs::filesystem_error& e) {
-    interfaz.error("Error del sistema de archivos: " + std::string(e.what()), &informe);
+    // El motivo en castellano, no el texto del sistema.
+    interfaz.error("Error del sistema de archivos" +
+                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
+                       motivo_sistema(e.code()),
+                   &informe);
   } catch (const std::bad_alloc&) {
     interfaz.error("No hay memoria suficiente para terminar el proceso.", &informe);
   } catch (const std::exception& e) {
@@ -98,6 +111,7 @@ Final Ejecuciones::BExportarClick() {
     cargar_documento(estado, informe);
     // Un archivo sin nada que exportar se rechaza antes de tocar la carpeta de trabajo.
     revisar_origen(*estado.DocumentoXML, estado.ArchivoXML, informe);
+    recuperar_exportacion(carpeta, informe);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
@@ -105,7 +119,8 @@ Final Ejecuciones::BExportarClick() {
       CierreComponentes cierre(estado.componentes);
       ContextoExportacion ctx(*estado.DocumentoXML, preparacion.carpeta(), informe, estado.componentes);
       exportar_todo(ctx);
-      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
+      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)),
+                            &informe);
     }
     informe.informa("Tablas escritas en «" + texto_ruta(carpeta) + "».");
     cursor.soltar();
@@ -120,6 +135,7 @@ Final Ejecuciones::BImportarClick() {
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
     CursorEspera cursor(interfaz);
+    recuperar_exportacion(carpeta, informe);
     ResultadoImportacion resultado;
     {
       Componentes& c = estado.componentes;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "comun/texto.h"
@@ -384,6 +385,145 @@ TEST(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
   EXPECT_EQ(b.interfaz.cursor, 0);
   b.cancelar();
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
+}
+
+// Una cabecera dBase III con n campos de caracteres de la anchura dada, sin registros detrás:
+// lo que anuncia (registros, longitud de registro, marca de fin de descriptores) lo da cada
+// caso.
+std::string cabecera_dbf(int campos, int ancho, std::uint32_t registros, int long_registro, bool con_fin) {
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>(registros >> (8 * i) & 0xFF);
+  const int long_cabecera = 32 + 32 * campos + 1;
+  b[8] = static_cast<char>(long_cabecera & 0xFF);
+  b[9] = static_cast<char>(long_cabecera >> 8);
+  b[10] = static_cast<char>(long_registro & 0xFF);
+  b[11] = static_cast<char>(long_registro >> 8);
+  for (int i = 0; i < campos; ++i) {
+    std::string d(32, '\0');
+    const std::string nombre = "C" + std::to_string(i);
+    d.replace(0, nombre.size(), nombre);
+    d[11] = 'C';
+    d[16] = static_cast<char>(ancho);
+    b += d;
+  }
+  b += con_fin ? '\x0D' : 'X';
+  return b;
+}
+
+// Todo lo que hay bajo una carpeta, con sus bytes (las carpetas, con un contenido vacío).
+std::map<std::string, std::string> todo_bajo(const fs::path& carpeta) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(carpeta))
+    m[fs::relative(e.path(), carpeta).string()] = e.is_regular_file() ? prueba::leer_archivo(e.path()) : "";
+  return m;
+}
+
+// Entradas hostiles a las dos ejecuciones: cada una acaba con su mensaje claro, en su
+// tiempo y su memoria, y deja la carpeta de trabajo, el origen y un resultado anterior
+// como estaban, sin temporales.
+TEST(EntradasHostiles, SolucDanadaDaSuMensajeYNoCambiaNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const fs::path&)> preparar;  // recibe la ruta de SOLUC.DBF
+    const char* mensaje;
+  };
+  const auto bytes = [](std::string b) { return [b](const fs::path& p) { prueba::escribir_archivo(p, b); }; };
+  const Caso casos[] = {
+      {"cabecera que anuncia 2^31 registros", bytes(cabecera_dbf(2, 4, 0x80000000u, 9, true)),
+       "La tabla SOLUC.DBF está dañada: los 2147483648 registros que anuncia la cabecera pasan del final del archivo"},
+      {"255 campos de anchura 255", bytes(cabecera_dbf(255, 255, 1000, 1 + 255 * 255, true)),
+       "La tabla SOLUC.DBF está dañada: los 1000 registros que anuncia la cabecera pasan del final del archivo"},
+      {"longitud de registro 0", bytes(cabecera_dbf(2, 4, 0, 0, true)),
+       "La tabla SOLUC.DBF está dañada: la longitud de registro (0) no es la de sus campos (9)"},
+      {"lista de campos sin marca de fin", bytes(cabecera_dbf(2, 4, 0, 9, false)),
+       "La tabla SOLUC.DBF está dañada: la longitud de cabecera (97) es menor que sus descripciones de campo"},
+      {"SOLUC de 0 bytes", bytes(""), "La tabla SOLUC.DBF está dañada: la cabecera está incompleta (0 bytes de 32)"},
+      {"SOLUC que es una carpeta", [](const fs::path& p) { fs::create_directory(p); },
+       "La tabla SOLUC.DBF de la carpeta de trabajo «"},
+      {"SOLUC que es un dispositivo", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "La tabla SOLUC.DBF de la carpeta de trabajo «"},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    c.preparar(b.trabajo / "SOLUC.DBF");
+    prueba::escribir_archivo(b.tmp / "ResultadoTamsocentro.xml", "<SERVICIO>anterior</SERVICIO>");
+    const auto antes = todo_bajo(b.tmp.ruta());
+    b.cancelar();
+    EXPECT_EQ(b.ej.BImportarClick(), Final::error) << c.nombre;
+    ASSERT_EQ(b.interfaz.errores.size(), 1u) << c.nombre;
+    EXPECT_EQ(b.interfaz.errores[0].rfind(c.mensaje, 0), 0u) << c.nombre << ": " << b.interfaz.errores[0];
+    EXPECT_EQ(todo_bajo(b.tmp.ruta()), antes) << c.nombre;
+    // Nada quedó abierto: la exportación siguiente puede con todas las tablas.
+    b.cancelar();
+    EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado) << c.nombre;
+  }
+}
+
+TEST(EntradasHostiles, OrigenHostilDaSuMensajeYNoCambiaNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<fs::path(const fs::path&)> preparar;  // recibe la carpeta; da el archivo elegido
+    const char* mensaje;                                 // el principio del mensaje
+  };
+  const auto archivo = [](std::string b) {
+    return [b](const fs::path& carpeta) {
+      prueba::escribir_archivo(carpeta / "hostil.xml", b);
+      return carpeta / "hostil.xml";
+    };
+  };
+  std::string hondo;
+  for (int i = 0; i < 1000000; ++i) hondo += "<grupo_datos>";
+  const std::string bomba =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+      " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+      " <!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n]>\n<SERVICIO><BLOQUE_DATOS>&d;</BLOQUE_DATOS></SERVICIO>\n";
+  const std::string externa =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [ <!ENTITY s SYSTEM \"file:///etc/passwd\"> ]>\n"
+      "<SERVICIO><BLOQUE_DATOS>&s;</BLOQUE_DATOS></SERVICIO>\n";
+  std::string enorme = kCentro;
+  enorme.replace(enorme.find(">Lengua<"), 8, ">" + std::string(10000001, 'L') + "<");
+  const Caso casos[] = {
+      {"un millón de niveles", archivo(hondo), "El archivo «"},
+      {"un texto de más de 10 MB", archivo(enorme), "El archivo «"},
+      {"expansión de entidades", archivo(bomba), "El archivo «"},
+      {"entidad externa", archivo(externa), "El archivo «"},
+      {"una carpeta",
+       [](const fs::path& carpeta) {
+         fs::create_directory(carpeta / "carpeta.xml");
+         return carpeta / "carpeta.xml";
+       },
+       "No existe archivo"},
+      {"un dispositivo", [](const fs::path&) { return fs::path("/dev/zero"); }, "No existe archivo"},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    escribir_soluc(b.trabajo);
+    const fs::path elegido = c.preparar(b.tmp.ruta());
+    if (elegido.parent_path() == b.tmp.ruta())
+      prueba::escribir_archivo(b.tmp / ("ResultadoTamso" + elegido.filename().string()), "<SERVICIO>anterior</SERVICIO>");
+    const auto antes = todo_bajo(b.tmp.ruta());
+    for (const bool exportar : {true, false}) {
+      const std::string que = std::string(c.nombre) + (exportar ? " (exportación)" : " (importación)");
+      b.interfaz.errores.clear();
+      b.interfaz.mensajes.clear();
+      b.responder(elegido);
+      const Final f = exportar ? b.ej.BExportarClick() : b.ej.BImportarClick();
+      const bool sin_archivo = std::string_view(c.mensaje) == "No existe archivo";
+      EXPECT_EQ(f, sin_archivo ? Final::sin_archivo : Final::error) << que;
+      const auto& dicho = sin_archivo ? b.interfaz.mensajes : b.interfaz.errores;
+      ASSERT_EQ(dicho.size(), 1u) << que;
+      EXPECT_EQ(dicho[0].rfind(c.mensaje, 0), 0u) << que << ": " << dicho[0];
+      if (!sin_archivo) {
+        EXPECT_NE(dicho[0].find(elegido.string()), std::string::npos) << que << ": " << dicho[0];
+      }
+      EXPECT_EQ(todo_bajo(b.tmp.ruta()), antes) << que;
+    }
+  }
 }
 
 }  // namespace

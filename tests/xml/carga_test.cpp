@@ -244,6 +244,19 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       // Un error sin frase propia: frase general con el texto de la biblioteca detrás.
       {"error sin frase propia", archivo("comentario.xml", "<SERVICIO><!-- a -- b --></SERVICIO>"),
        {"no es un XML válido (línea 1", "el analizador dice «Double hyphen within comment"}},
+      {"un millón de niveles de anidamiento", archivo("hondo.xml", [] {
+         std::string t;
+         for (int i = 0; i < 1000000; ++i) t += "<grupo_datos>";
+         return t;
+       }()),
+       {"no es un XML válido (línea 1", "más niveles de elementos"}},
+      {"un texto de 100 MB",
+       archivo("enorme.xml", "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"MATERIAS\"><grupo_datos><dato>1</dato><dato>" +
+                                 std::string(100u << 20, 'x') + "</dato></grupo_datos></grupo_datos></BLOQUE_DATOS></SERVICIO>"),
+       {"tiene un texto de 104857600 bytes en la línea 1, más de los 10000000 que se admiten"}},
+      {"un texto justo por encima del límite",
+       archivo("justo.xml", "<SERVICIO>\n<dato>" + std::string(10000001, 'x') + "</dato></SERVICIO>"),
+       {"tiene un texto de 10000001 bytes en la línea 2, más de los 10000000 que se admiten"}},
   };
   if (prueba::en_posix()) {
     // En Windows no hay /dev/zero, y una ruta que atraviesa un archivo es una ruta que no existe.
@@ -288,6 +301,12 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
   }
+}
+
+TEST(Carga, UnTextoDeDiezMillonesDeBytesJustosSeAdmite) {
+  Documento d;
+  d.cargar_memoria("<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>", "justo.xml");
+  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto().size(), 10000000u);
 }
 
 TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
