@@ -135,8 +135,7 @@ void TMForm::colocar(UINT ppp) {
   ppp_ = ppp;
   std::vector<Gdi<HFONT>> fuentes;
   std::vector<ListaImagenes> glifos;
-  fuentes.push_back(crear_fuente(kVentana.fuente, ppp));
-  SendMessageW(ventana_, WM_SETFONT, reinterpret_cast<WPARAM>(fuentes.back().get()), FALSE);
+  fuentes.push_back(crear_fuente(kVentana.fuente, ppp));  // la de la ventana, la primera
   for (std::size_t i = 0; i < kControles.size(); ++i) {
     const Control& c = kControles[i];
     HWND h = controles_[i];
@@ -303,6 +302,8 @@ LRESULT TMForm::recibir(UINT mensaje, WPARAM w, LPARAM l) {
       }
       break;
     }
+    case WM_GETFONT:
+      return fuentes_.empty() ? 0 : reinterpret_cast<LRESULT>(fuentes_.front().get());
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(l);
       ayuda(info != nullptr && info->dwContextId != 0 ? static_cast<int>(info->dwContextId) : kVentana.contexto);
@@ -332,7 +333,10 @@ LRESULT TMForm::recibir(UINT mensaje, WPARAM w, LPARAM l) {
       KillTimer(ventana_, kVigilancia);
       // El anfitrión se ha llevado la ventana consigo sin cerrarla: la bandera se escribe
       // igual, aunque ya no se pueda abandonar el cierre.
-      if (!terminada_ && !bandera_escrita_) FormClose();
+      if (!terminada_) {
+        if (anfitrion_ != nullptr && entorno_.anfitrion_perdido) entorno_.anfitrion_perdido();
+        if (!bandera_escrita_) FormClose();
+      }
       terminada_ = true;
       if (entorno_.terminar) entorno_.terminar();
       return 0;
