@@ -12,10 +12,13 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/ejecuciones/ejecuciones.h"
 #include "cli/interfaz_consola.h"
+#include "comun/consola.h"
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tables/carpeta.h"
 
 namespace {
@@ -23,7 +26,7 @@ namespace {
 constexpr const char* kUso = "Uso: transtamso exportar|importar ARCHIVO.xml [--carpeta DIR]";
 
 int uso_incorrecto(const std::string& que) {
-  std::cerr << que << "\n" << kUso << "\nPruebe «transtamso --help» para más información." << std::endl;
+  tts::salida_errores() << que << "\n" << kUso << "\nPruebe «transtamso --help» para más información." << std::endl;
   return 2;
 }
 
@@ -61,14 +64,20 @@ int main(int argc, char** argv) {
     orden->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
   }
 
+  // Los argumentos en UTF-8 (en Windows, de la línea de órdenes en UTF-16).
+  std::vector<std::string> argumentos = tts::argumentos_utf8(argc, argv);
+  std::vector<char*> punteros;
+  for (auto& a : argumentos) punteros.push_back(a.data());
+  std::ostream& salida = tts::salida_estandar();
+  std::ostream& errores = tts::salida_errores();
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(punteros.size()), punteros.data());
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return app.exit(e, salida, errores);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return app.exit(e, salida, errores);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return app.exit(e, salida, errores);
   } catch (const CLI::RequiredError&) {
     return uso_incorrecto("Faltan argumentos.");
   } catch (const CLI::ExtrasError&) {
@@ -83,16 +92,17 @@ int main(int argc, char** argv) {
       destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);
     } else {
       std::error_code ec;
-      if (!fs::is_directory(carpeta, ec)) {
-        std::cerr << "No existe la carpeta de trabajo '" << carpeta << "'." << std::endl;
+      destino = tts::ruta_de_texto(carpeta);
+      if (!fs::is_directory(destino, ec)) {
+        errores << "No existe la carpeta de trabajo '" << carpeta << "'." << std::endl;
         return 1;
       }
-      destino = carpeta;
     }
     // La ruta del archivo, completa, como la daría el diálogo.
     std::error_code ec;
-    const fs::path absoluto = fs::absolute(archivo, ec);
-    tts::InterfazConsola interfaz(ec ? fs::path(archivo) : absoluto, std::cout, std::cerr);
+    const fs::path dado = tts::ruta_de_texto(archivo);
+    const fs::path absoluto = fs::absolute(dado, ec);
+    tts::InterfazConsola interfaz(ec ? dado : absoluto, salida, errores);
     tts::Estado estado;
     tts::Ejecuciones ejecuciones{estado, interfaz, destino};
     const tts::Final final = exportar->parsed() ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
@@ -102,9 +112,9 @@ int main(int argc, char** argv) {
       case tts::Final::error: return 1;
     }
   } catch (const tts::Error& e) {
-    std::cerr << e.what() << std::endl;
+    errores << e.what() << std::endl;
   } catch (const std::exception& e) {
-    std::cerr << "Error inesperado: " << e.what() << std::endl;
+    errores << "Error inesperado: " << e.what() << std::endl;
   }
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/fecha.h"
 #include "comun/texto.h"
@@ -226,9 +227,8 @@ void guardar_resultado(const Documento& documento, const std::filesystem::path& 
 
   Temporal temporal(nombre_temporal(destino));
   documento.guardar(temporal.ruta());
-  std::filesystem::rename(temporal.ruta(), destino, ec);
-  if (ec)
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), ec.message()));
+  if (auto motivo = intentar_sustituir(temporal.ruta(), destino))
+    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), *motivo));
   temporal.soltar();
 }
 

@@ -68,8 +68,9 @@ class ConstructorResultado {
   Nodo profesor_;
 };
 
-// Guarda el documento en un temporal de la carpeta de destino y lo renombra sobre destino
-// sólo cuando está completo. Si algo falla, destino queda como estaba y el temporal se borra.
+// Guarda el documento en un temporal de la carpeta de destino y lo pone en lugar de destino
+// sólo cuando está completo y en el disco (sustituir_archivo). Si algo falla, también si otro
+// programa tiene abierto destino, éste queda como estaba y el temporal se borra.
 void guardar_resultado(const Documento& documento, const std::filesystem::path& destino);
 
 }  // namespace tts

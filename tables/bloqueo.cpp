@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "comun/error.h"
@@ -52,32 +53,76 @@ bool en_uso_por_otro(const fs::path& ruta) {
 
 #ifdef _WIN32
 
-// En Windows el bloqueo es el modo de compartición con que se abre el archivo.
+// En Windows, el modo de compartición con que se abre el archivo (ninguna en exclusiva;
+// lectura y escritura en compartido) y, como en POSIX, el bloqueo de la región de dBase con
+// LockFileEx, que es lo que miran los programas dBase de Windows.
 namespace {
+
 HANDLE manejador(std::intptr_t d) { return reinterpret_cast<HANDLE>(d); }
+
+// La región de bloqueo de dBase: el archivo nunca llega a ella.
+constexpr DWORD kInicioRegion = 0x40000000;
+constexpr DWORD kLongRegion = 0xB0000000;  // hasta 0xEFFFFFFF
+
+class Manejador {  // cierra el HANDLE si algo falla antes de entregarlo
+ public:
+  explicit Manejador(HANDLE h) : h_(h) {}
+  ~Manejador() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  Manejador(const Manejador&) = delete;
+  Manejador& operator=(const Manejador&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE soltar() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
+
+ private:
+  HANDLE h_;
+};
+
+// Toma el bloqueo de la región sin esperar; false si otro lo tiene.
+bool bloquear(HANDLE h, Modo modo) {
+  OVERLAPPED donde{};
+  donde.Offset = kInicioRegion;
+  const DWORD banderas = LOCKFILE_FAIL_IMMEDIATELY | (modo == Modo::exclusivo ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  return LockFileEx(h, banderas, 0, kLongRegion, 0, &donde) != 0;
+}
+
+bool en_uso(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
+
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   const DWORD compartir = modo == Modo::exclusivo ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, compartir, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE && modo == Modo::compartido && GetLastError() == ERROR_ACCESS_DENIED)
+    h = CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);  // sólo lectura: basta para leer
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
-    if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) throw Error(mensaje_en_uso(ruta));
+    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + texto_ruta(ruta));
-    throw Error("No se puede abrir el archivo " + texto_ruta(ruta));
+    std::error_code ec;
+    if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
+    throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + " (error de Windows " + std::to_string(e) + ")");
   }
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
+  Manejador m(h);
+  if (!bloquear(h, modo)) throw Error(mensaje_en_uso(ruta));
+  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
-    throw Error("No se puede crear el archivo " + texto_ruta(ruta));
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
+    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
+    throw Error("No se puede crear el archivo " + texto_ruta(ruta) + " (error de Windows " + std::to_string(e) + ")");
   }
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
+  Manejador m(h);
+  if (!bloquear(h, Modo::exclusivo)) throw Error(mensaje_en_uso(ruta));
+  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
 
 std::string ArchivoBloqueado::leer_todo() const {
@@ -120,6 +165,7 @@ void ArchivoBloqueado::truncar(std::uint64_t tamano) {
 }
 
 void ArchivoBloqueado::cerrar() noexcept {
+  // Cerrar el HANDLE suelta también el bloqueo de la región.
   if (descriptor_ != -1) CloseHandle(manejador(std::exchange(descriptor_, -1)));
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
@@ -163,23 +164,27 @@ void Preparacion::confirmar(std::span<const std::string> tablas) {
     if (dbf_vivo) vivos.push_back(*dbf_vivo);
     if (mdx_vivo) vivos.push_back(*mdx_vivo);
   }
-  // Antes de tocar nada: ningún archivo vivo está en uso. Los bloqueos se mantienen
-  // mientras se sustituyen, para que nadie los abra entre la comprobación y el cambio.
-  std::vector<ArchivoBloqueado> bloqueos;
-  for (const auto& p : vivos) {
-    try {
-      bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
-    } catch (const Error&) {
-      throw Error(mensaje_en_uso(p));
+  // Antes de tocar nada: ningún archivo vivo está en uso. Después se cierran todos, porque
+  // Windows no deja sustituir un archivo abierto, ni siquiera por quien lo abrió.
+  {
+    std::vector<ArchivoBloqueado> bloqueos;
+    for (const auto& p : vivos) {
+      try {
+        bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
+      } catch (const Error&) {
+        throw Error(mensaje_en_uso(p));
+      }
     }
   }
   for (const Paso& p : pasos) {
-    std::error_code ec;
-    if (p.preparado.empty()) fs::remove(p.vivo, ec);
-    else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo " + texto_ruta(p.vivo) + ": " + ec.message());
+    if (p.preparado.empty()) {
+      std::error_code ec;
+      fs::remove(p.vivo, ec);
+      if (ec) throw Error("No se puede borrar el archivo " + texto_ruta(p.vivo) + ": " + ec.message());
+    } else {
+      sustituir_archivo(p.preparado, p.vivo);
+    }
   }
-  bloqueos.clear();
   confirmada_ = true;
   std::error_code ec;
   fs::remove_all(preparacion_, ec);

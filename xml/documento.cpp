@@ -19,6 +19,7 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/ruta.h"
+#include "xml/windows1252.h"
 
 namespace tts {
 
@@ -45,7 +46,7 @@ using TextoXml = std::unique_ptr<xmlChar, LiberaTexto>;
 
 void iniciar_libxml2() {
   // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), true);
+  static const bool iniciado = (xmlInitParser(), registrar_windows_1252(), true);
   (void)iniciado;
 }
 
