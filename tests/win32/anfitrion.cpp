@@ -222,7 +222,11 @@ struct Escena {
     std::filesystem::copy_file(xml_ejemplo, xml);
     escribir_archivo(ini, "[Tamsel]\r\nVersion=5\r\n");
     std::filesystem::create_directories(trabajo);
-    for (const auto& entrada : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(entrada.path());
+    // Bajo Wine la carpeta de trabajo es del prefijo propio de la prueba y se vacía; en una
+    // máquina de verdad sería la del usuario y no se toca.
+    if (bajo_wine()) {
+      for (const auto& entrada : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(entrada.path());
+    }
   }
 };
 
@@ -255,7 +259,9 @@ TEST(EntregaWin32, ConElDialogoCanceladoDejaMenosUno) {
   const Observado o = acompanar(anfitriona, utilidad, [&](HWND dialogo) { pulsar(dialogo, IDCANCEL); });
   EXPECT_TRUE(o.hija);
   EXPECT_TRUE(contiene(o.mensajes, "No existe archivo")) << ::testing::PrintToString(o.mensajes);
-  EXPECT_TRUE(std::filesystem::is_empty(e.trabajo)) << "no se toca ninguna tabla";
+  if (bajo_wine()) {
+    EXPECT_TRUE(std::filesystem::is_empty(e.trabajo)) << "no se toca ninguna tabla";
+  }
   EXPECT_EQ(leer_archivo(e.ini), "[Tamsel]\r\nVersion=5\r\n[Transformadores]\r\nTransformado=-1\r\n");
 }
 
