@@ -1,4 +1,4 @@
-#include "app/ayuda.h"
+#include "app/formulario/ayuda.h"
 #include "comun/rutas.h"
 
 namespace tts {

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/formulario/mform.h"  // kContextoAyuda
+
 namespace tts {
 
 inline constexpr std::string_view kArchivoAyuda = "\\TAMDIR\\BRELOVA.HLP";
-inline constexpr int kContextoAyuda = 3;
 
 // Lo que se pide al motor de ayuda.
 struct PeticionAyuda {
