@@ -16,6 +16,7 @@
 #include "app/ejecuciones/ejecuciones.h"
 #include "cli/interfaz_consola.h"
 #include "comun/error.h"
+#include "comun/version.h"
 #include "tables/carpeta.h"
 
 namespace {

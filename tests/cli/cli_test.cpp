@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "comun/version.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
 
@@ -42,7 +43,7 @@ TEST(Orden, ArgumentosYCodigosDeSalida) {
       {"orden desconocida", "listar x.xml", 2, "", "Uso: transtamso"},
       {"falta el archivo", "exportar", 2, "", "Uso: transtamso"},
       {"sobra un argumento", "exportar a.xml b.xml", 2, "", "Uso: transtamso"},
-      {"versión", "--version", 0, "transtamso 1.0.0", ""},
+      {"versión: la de project()", "--version", 0, "transtamso " TTS_VERSION "\n", ""},
       {"ayuda", "--help", 0, "exportar", ""},
       {"archivo que no existe", "exportar " + comillas((tmp / "no.xml").string()) + " --carpeta " + comillas(tmp.ruta().string()), 3, "",
        "No existe archivo"},
