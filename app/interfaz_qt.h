@@ -7,11 +7,12 @@
 #include <QWidget>
 
 #include "app/ejecuciones/interfaz.h"
+#include "app/formulario/mform.h"
 
 namespace tts {
 
-inline constexpr std::string_view kTituloDialogo = "Archivo XML";
-inline constexpr std::string_view kCarpetaDialogo = "c:\\qtemp\\sauce";
+inline constexpr std::string_view kTituloDialogo = kDialogoXML.titulo;
+inline constexpr std::string_view kCarpetaDialogo = kDialogoXML.carpeta;
 
 class InterfazQt : public Interfaz {
  public:

@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <QUrl>
 
-#include "app/bandera.h"
+#include "app/formulario/bandera.h"
 #include "app/ejecuciones/ejecuciones.h"
 #include "app/interfaz_qt.h"
 #include "app/mainform.h"

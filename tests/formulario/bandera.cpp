@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "app/bandera.h"
+#include "app/formulario/bandera.h"
 #include "comun/error.h"
 #include "tests/apoyo/apoyo.h"
 

@@ -1,4 +1,4 @@
-#include "app/ayuda.h"
+#include "app/formulario/ayuda.h"
 
 #include <system_error>
 

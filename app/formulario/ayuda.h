@@ -12,10 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/formulario/mform.h"  // kContextoAyuda
+
 namespace tts {
 
 inline constexpr std::string_view kArchivoAyuda = "\\TAMDIR\\BRELOVA.HLP";
-inline constexpr int kContextoAyuda = 3;
 // El nombre de la página propia, el mismo junto al ejecutable y en la carpeta de datos.
 inline constexpr std::string_view kPaginaAyuda = "TransTamsoBrelova-ayuda.html";
 
