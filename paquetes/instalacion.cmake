@@ -36,6 +36,16 @@ install(FILES ${tts_ejemplo} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/transtamso
 if(TARGET TransTamsoBrelova)
   install(FILES ${PROJECT_SOURCE_DIR}/paquetes/transtamsobrelova.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # El icono del menú, dibujado al construir (tools/dibujar-icono, con ImageMagick).
+  set(tts_icono ${PROJECT_BINARY_DIR}/paquetes/icono)
+  add_custom_command(OUTPUT ${tts_icono}/transtamsobrelova-256.png ${tts_icono}/transtamsobrelova-48.png
+                     COMMAND ${PROJECT_SOURCE_DIR}/tools/dibujar-icono ${tts_icono}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/tools/dibujar-icono VERBATIM)
+  add_custom_target(icono_escritorio ALL DEPENDS ${tts_icono}/transtamsobrelova-256.png)
+  foreach(lado 256 48)
+    install(FILES ${tts_icono}/transtamsobrelova-${lado}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${lado}x${lado}/apps
+            RENAME transtamsobrelova.png)
+  endforeach()
 endif()
 
 # El paquete de Debian (tools/paquete-debian): transtamsobrelova_<versión>_amd64.deb, con las
@@ -46,7 +56,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Desarrollo de TransTamsoBrelova <desarrollo@transtamsobrelova.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "intercambio de datos de un centro entre Brelova y Tamsel")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Lleva los datos de un centro educativo en los dos sentidos entre el sistema de\nadministración (archivos XML) y el programa de horarios (tablas dBase en C:\\QTEMP,\nbajo Wine). Trae la ventana TransTamsoBrelova, la orden transtamso, la página de\nayuda y un centro de ejemplo.")
+    "Lleva los datos de un centro educativo en los dos sentidos entre el sistema de\nadministración (archivos XML) y el programa de horarios (tablas dBase en su carpeta de\ntrabajo, bajo Wine). Trae la ventana TransTamsoBrelova, la orden transtamso, la página de\nayuda y un centro de ejemplo.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
