@@ -1,10 +1,11 @@
 # La página de ayuda, la instalación (cmake --install) y el paquete de Debian.
 #
 # En Linux los programas van a bin, la página de ayuda a share/transtamsobrelova (donde la
-# busca la ventana, app/ayuda.h), la entrada del menú y el icono a share/applications y
+# busca la ventana, app/formulario/ayuda.h), la entrada del menú y el icono a share/applications y
 # share/icons, y el centro de ejemplo a share/doc/transtamsobrelova/ejemplo. En Windows todo
 # va junto, en la carpeta del programa de horarios: los dos programas, la página, LEEME.txt y
 # la carpeta ejemplo; de esa carpeta salen el instalador y el zip (tools/paquete-windows).
+# El icono del menú de Linux es el mismo dibujo que el de la ventana de Windows.
 
 set(TTS_PAGINA_AYUDA TransTamsoBrelova-ayuda.html)
 
@@ -20,7 +21,10 @@ set(tts_ejemplo ${PROJECT_SOURCE_DIR}/examples/centro-ejemplo.xml ${PROJECT_SOUR
                 ${PROJECT_SOURCE_DIR}/examples/LEEME.md)
 
 if(WIN32)
-  # El LEEME en Windows-1252 no haría falta: el Bloc de notas lee UTF-8 con su marca.
+  # La ventana de Windows busca la página junto a sí también en la construcción.
+  configure_file(${PROJECT_SOURCE_DIR}/docs/TransTamsoBrelova-ayuda.html.in
+                 ${PROJECT_BINARY_DIR}/app/win32/${TTS_PAGINA_AYUDA} @ONLY)
+  # El LEEME va en UTF-8 con su marca, que el Bloc de notas reconoce, y con finales de Windows.
   configure_file(${PROJECT_SOURCE_DIR}/paquetes/LEEME.txt.in ${PROJECT_BINARY_DIR}/paquetes/LEEME.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(TARGETS ${tts_programas} RUNTIME DESTINATION .)
@@ -36,12 +40,20 @@ install(FILES ${tts_ejemplo} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/transtamso
 if(TARGET TransTamsoBrelova)
   install(FILES ${PROJECT_SOURCE_DIR}/paquetes/transtamsobrelova.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  # El icono del menú, dibujado al construir (tools/dibujar-icono, con ImageMagick).
+  # El icono del menú: el dibujo del icono de la ventana de Windows, en PNG.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(tts_icono ${PROJECT_BINARY_DIR}/paquetes/icono)
-  add_custom_command(OUTPUT ${tts_icono}/transtamsobrelova-256.png ${tts_icono}/transtamsobrelova-48.png
-                     COMMAND ${PROJECT_SOURCE_DIR}/tools/dibujar-icono ${tts_icono}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/tools/dibujar-icono VERBATIM)
-  add_custom_target(icono_escritorio ALL DEPENDS ${tts_icono}/transtamsobrelova-256.png)
+  file(MAKE_DIRECTORY ${tts_icono})
+  set(tts_pngs)
+  foreach(lado 256 48)
+    add_custom_command(OUTPUT ${tts_icono}/transtamsobrelova-${lado}.png
+                       COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/paquetes/icono_png.py ${lado}
+                               ${tts_icono}/transtamsobrelova-${lado}.png
+                       DEPENDS ${PROJECT_SOURCE_DIR}/paquetes/icono_png.py ${PROJECT_SOURCE_DIR}/app/win32/icono.py
+                       VERBATIM)
+    list(APPEND tts_pngs ${tts_icono}/transtamsobrelova-${lado}.png)
+  endforeach()
+  add_custom_target(icono_escritorio ALL DEPENDS ${tts_pngs})
   foreach(lado 256 48)
     install(FILES ${tts_icono}/transtamsobrelova-${lado}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${lado}x${lado}/apps
             RENAME transtamsobrelova.png)
