@@ -36,6 +36,8 @@ struct Entorno {
   std::function<void()> terminar;
   // Abre un archivo de ayuda que existe con el programa del escritorio.
   std::function<void(const PeticionAyuda&)> abrir_ayuda;
+  // Dónde buscar la página de ayuda propia cuando falta el archivo de ayuda (paginas_ayuda).
+  std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
   std::function<Final(bool exportar)> ejecutar;
 };

@@ -67,6 +67,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int modo) {
   tts::Entorno entorno;
   entorno.argumentos = argumentos();
   entorno.bandera = tts::ruta_bandera(carpeta_programa());
+  entorno.paginas_ayuda = tts::paginas_ayuda(carpeta_programa());
   entorno.terminar = [] { PostQuitMessage(0); };
   entorno.abrir_ayuda = [](const tts::PeticionAyuda& peticion) {
     ShellExecuteW(nullptr, L"open", peticion.archivo.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

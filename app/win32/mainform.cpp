@@ -407,14 +407,14 @@ Final TMForm::BImportarClick() { return ejecutar(false); }
 void TMForm::Button1Click() { ayuda(0); }
 
 void TMForm::ayuda(int contexto) {
-  // El archivo se vuelve a buscar en cada petición.
-  PeticionAyuda peticion{resolver_ruta_windows(kArchivoAyuda), contexto};
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(peticion.archivo, error)) {
-    interfaz_.error(queja_ayuda(peticion.archivo), nullptr);
+  // El archivo de ayuda, y si falta la página propia, se buscan de nuevo en cada petición.
+  const auto archivo = resolver_ruta_windows(kArchivoAyuda);
+  const auto peticion = elegir_ayuda(archivo, entorno_.paginas_ayuda, contexto);
+  if (!peticion) {
+    interfaz_.error(queja_ayuda(archivo, entorno_.paginas_ayuda), nullptr);
     return;
   }
-  if (entorno_.abrir_ayuda) entorno_.abrir_ayuda(peticion);
+  if (entorno_.abrir_ayuda) entorno_.abrir_ayuda(*peticion);
 }
 
 }  // namespace tts

@@ -188,27 +188,57 @@ TEST(Controles, LaAyuda) {
   m.crear({}, false);
   m.mostrar();
   auto* boton_ayuda = control<QPushButton>(*m.ventana, "Button1");
+  const auto hlp = m.carpeta / "drive_c" / "TamDir" / "Brelova.hlp";  // con otras mayúsculas, como lo deja Windows
+  const auto junto = m.programa() / "TransTamsoBrelova-ayuda.html";
+  const auto instalada = m.carpeta / "share" / "transtamsobrelova" / "TransTamsoBrelova-ayuda.html";
+  // Pide la ayuda con el botón y con F1, y devuelve lo que llegó al escritorio.
+  auto pedir = [&] {
+    m.ayudas.clear();
+    QTest::mouseClick(boton_ayuda, Qt::LeftButton);
+    m.ventana->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m.ventana.get()));
+    QTest::keyClick(m.ventana.get(), Qt::Key_F1);
+    return m.ayudas;
+  };
 
-  // Sin archivo: sólo la queja, que nombra dónde se buscó.
-  QTest::mouseClick(boton_ayuda, Qt::LeftButton);
-  ASSERT_EQ(m.interfaz.errores.size(), 1u);
-  EXPECT_NE(m.interfaz.errores[0].find((m.carpeta / "drive_c").string()), std::string::npos) << m.interfaz.errores[0];
-  EXPECT_NE(m.interfaz.errores[0].find("BRELOVA.HLP"), std::string::npos) << m.interfaz.errores[0];
-  EXPECT_TRUE(m.ayudas.empty());
+  // Sin archivo de ayuda ni página propia: la queja, que nombra los dos sitios, y nada más.
+  EXPECT_TRUE(pedir().empty());
+  ASSERT_EQ(m.interfaz.errores.size(), 2u);
+  for (const auto& error : m.interfaz.errores) {
+    EXPECT_NE(error.find((m.carpeta / "drive_c").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("BRELOVA.HLP"), std::string::npos) << error;
+    EXPECT_NE(error.find(junto.string()), std::string::npos) << error;
+  }
+  m.interfaz.errores.clear();
 
-  // Con el archivo (con otras mayúsculas, como lo deja Windows): el índice con el botón, el
-  // contexto 3 con F1.
-  std::filesystem::create_directories(m.carpeta / "drive_c" / "TamDir");
-  escribir_archivo(m.carpeta / "drive_c" / "TamDir" / "Brelova.hlp", "?_");
-  QTest::mouseClick(boton_ayuda, Qt::LeftButton);
-  m.ventana->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(m.ventana.get()));
-  QTest::keyClick(m.ventana.get(), Qt::Key_F1);
-  ASSERT_EQ(m.ayudas.size(), 2u);
-  EXPECT_EQ(m.ayudas[0].archivo, m.carpeta / "drive_c" / "TamDir" / "Brelova.hlp");
-  EXPECT_EQ(m.ayudas[0].contexto, 0);
-  EXPECT_EQ(m.ayudas[1].contexto, 3);
-  EXPECT_EQ(m.interfaz.errores.size(), 1u);
+  struct Caso {
+    const char* nombre;
+    std::vector<std::filesystem::path> crear;
+    std::filesystem::path abierto;
+    int contexto_f1;  // el del botón es siempre 0, el índice
+    bool propia;
+  };
+  const Caso casos[] = {
+      {"la página instalada en share", {instalada}, instalada, 0, true},
+      {"la página junto al ejecutable va antes", {junto}, junto, 0, true},
+      {"el archivo de ayuda va antes que la página", {hlp}, hlp, 3, false},
+  };
+  // Cada caso añade sus archivos a los del anterior.
+  for (const auto& c : casos) {
+    for (const auto& archivo : c.crear) {
+      std::filesystem::create_directories(archivo.parent_path());
+      escribir_archivo(archivo, "?_");
+    }
+    const auto ayudas = pedir();
+    ASSERT_EQ(ayudas.size(), 2u) << c.nombre;
+    for (const auto& a : ayudas) {
+      EXPECT_EQ(a.archivo, c.abierto) << c.nombre;
+      EXPECT_EQ(a.propia, c.propia) << c.nombre;
+    }
+    EXPECT_EQ(ayudas[0].contexto, 0) << c.nombre;
+    EXPECT_EQ(ayudas[1].contexto, c.contexto_f1) << c.nombre;
+  }
+  EXPECT_TRUE(m.interfaz.errores.empty());
 }
 
 }  // namespace
