@@ -55,6 +55,40 @@ std::optional<unsigned char> cp1252_de_unicode(char32_t u) {
   return std::nullopt;
 }
 
+CaracterUtf8 leer_utf8(const unsigned char* bytes, std::size_t disponibles) {
+  CaracterUtf8 r;
+  if (disponibles == 0) return r;
+  const unsigned char b = bytes[0];
+  std::size_t largo = 0;
+  char32_t u = 0;
+  if (b < 0x80) {
+    largo = 1;
+    u = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    largo = 2;
+    u = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    largo = 3;
+    u = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    largo = 4;
+    u = b & 0x07;
+  } else {
+    return r;
+  }
+  for (std::size_t k = 1; k < largo; ++k) {
+    if (k >= disponibles) {
+      r.partido = true;
+      return r;
+    }
+    if ((bytes[k] & 0xC0) != 0x80) return r;
+    u = (u << 6) | (bytes[k] & 0x3F);
+  }
+  r.codigo = u;
+  r.largo = largo;
+  return r;
+}
+
 std::string utf8_a_cp1252(std::string_view utf8) {
   std::string salida;
   salida.reserve(utf8.size());
@@ -67,24 +101,10 @@ std::string utf8_a_cp1252(std::string_view utf8) {
       ++i;
       continue;
     }
-    std::size_t largo = 0;
-    char32_t u = 0;
-    if ((b & 0xE0) == 0xC0) {
-      largo = 2;
-      u = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      largo = 3;
-      u = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      largo = 4;
-      u = b & 0x07;
-    }
-    bool valido = largo != 0 && i + largo <= n;
-    for (std::size_t k = 1; valido && k < largo; ++k) {
-      const auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) valido = false;
-      else u = (u << 6) | (c & 0x3F);
-    }
+    const CaracterUtf8 c = leer_utf8(reinterpret_cast<const unsigned char*>(utf8.data()) + i, n - i);
+    const bool valido = c.largo != 0;
+    const char32_t u = c.codigo;
+    const std::size_t largo = c.largo;
     if (!valido) {
       salida += '?';
       ++i;

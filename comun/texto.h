@@ -25,6 +25,16 @@ std::string cp1252_a_utf8(std::string_view cp1252);
 char32_t unicode_de_cp1252(unsigned char byte);
 std::optional<unsigned char> cp1252_de_unicode(char32_t caracter);
 
+// El primer carácter UTF-8 de unos bytes: su código y cuántos bytes ocupa. Sin valor si los
+// bytes no empiezan por una secuencia UTF-8 (o están vacíos); partido indica que la secuencia
+// empieza bien pero le faltan bytes al final.
+struct CaracterUtf8 {
+  char32_t codigo = 0;
+  std::size_t largo = 0;  // 0: no es UTF-8
+  bool partido = false;
+};
+CaracterUtf8 leer_utf8(const unsigned char* bytes, std::size_t disponibles);
+
 // Quita por ambos extremos los caracteres U+0000 a U+0020 (el blanco incluido). Sirve igual
 // para UTF-8 que para Windows-1252, porque esos caracteres son de un byte en ambos.
 std::string_view recortar(std::string_view texto);

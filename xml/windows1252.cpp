@@ -55,34 +55,14 @@ int escribir(unsigned char* salida, int* largo_salida, const unsigned char* entr
   int o = 0;
   int resultado = 0;
   while (i < *largo_entrada && o < *largo_salida) {
-    const unsigned char b = entrada[i];
-    int largo = 1;
-    char32_t u = b;
-    if (b >= 0x80) {
-      if ((b & 0xE0) == 0xC0) {
-        largo = 2;
-        u = b & 0x1F;
-      } else if ((b & 0xF0) == 0xE0) {
-        largo = 3;
-        u = b & 0x0F;
-      } else if ((b & 0xF8) == 0xF0) {
-        largo = 4;
-        u = b & 0x07;
-      } else {
-        resultado = -2;  // no es UTF-8
-        break;
-      }
-      if (i + largo > *largo_entrada) break;  // partido: en la llamada siguiente
-      bool valido = true;
-      for (int k = 1; k < largo; ++k) {
-        if ((entrada[i + k] & 0xC0) != 0x80) valido = false;
-        u = (u << 6) | (entrada[i + k] & 0x3F);
-      }
-      if (!valido) {
-        resultado = -2;
-        break;
-      }
+    const CaracterUtf8 c = leer_utf8(entrada + i, static_cast<std::size_t>(*largo_entrada - i));
+    if (c.partido) break;  // partido: en la llamada siguiente
+    if (c.largo == 0) {
+      resultado = -2;  // no es UTF-8
+      break;
     }
+    const int largo = static_cast<int>(c.largo);
+    const char32_t u = c.codigo;
     const std::optional<unsigned char> byte = cp1252_de_unicode(u);
     if (!byte) {
       resultado = -2;
