@@ -18,11 +18,13 @@
 
 #include "comun/error.h"
 #include "comun/rutas.h"
+#include "xml/interno.h"
 #include "xml/ruta.h"
 
 namespace tts {
 
 namespace fs = std::filesystem;
+using namespace xml_interno;
 
 namespace {
 
@@ -43,99 +45,12 @@ struct LiberaTexto {
 };
 using TextoXml = std::unique_ptr<xmlChar, LiberaTexto>;
 
-void iniciar_libxml2() {
-  // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), true);
-  (void)iniciado;
-}
-
-std::string nombre_para_mensajes(std::string_view nombre) {
-  return nombre.empty() ? std::string("(documento en memoria)") : std::string(nombre);
-}
-
-// Lo que el análisis de un archivo deja anotado: el primer error del analizador y si el
-// documento declaraba un DTD.
-struct EstadoAnalisis {
-  bool declara_dtd = false;
-  int linea_dtd = 0;
-  std::optional<std::string> mensaje;
-  int linea = 0;
-  int columna = 0;
-};
-
-EstadoAnalisis& estado_de(void* contexto) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
-  return *static_cast<EstadoAnalisis*>(ctxt->_private);
-}
-
-// Errores del analizador: se guardan en el estado del análisis y no se escriben en ningún
-// sitio. Sólo cuenta el primero de nivel error o fatal; los avisos no se muestran.
-void al_error(void* contexto, xmlError* error) {
-  if (contexto == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
-  auto& estado = estado_de(contexto);
-  if (estado.mensaje) return;
-  std::string mensaje = error->message ? error->message : "error desconocido";
-  // Algunos mensajes ocupan varias líneas: van en una.
-  std::replace(mensaje.begin(), mensaje.end(), '\n', ' ');
-  while (!mensaje.empty() && mensaje.back() == ' ') mensaje.pop_back();
-  estado.mensaje = std::move(mensaje);
-  estado.linea = error->line;
-  estado.columna = error->int2;
-}
-
-// Un DTD (subconjunto interno o externo) o una declaración de entidad detienen el análisis:
-// no se expande ni se carga nada.
-void al_dtd(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
-  auto& estado = estado_de(contexto);
-  if (!estado.declara_dtd) {
-    estado.declara_dtd = true;
-    estado.linea_dtd = xmlSAX2GetLineNumber(ctxt);
-  }
-  xmlStopParser(ctxt);
-}
-void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-  al_dtd(contexto, nullptr, nullptr, nullptr);
-}
-
-// Motivo de un fallo del sistema, en castellano para los casos corrientes.
-std::string motivo(int codigo) {
-  switch (codigo) {
-    case EACCES:
-    case EPERM: return "sin permiso";
-    case ENOTDIR: return "una parte de la ruta no es una carpeta";
-    case ENAMETOOLONG: return "la ruta es demasiado larga";
-    case ELOOP: return "la ruta tiene demasiados enlaces";
-    case EIO: return "error de entrada y salida";
-    case ENOENT: return "la ruta no existe";
-    case EISDIR: return "es una carpeta";
-    case ENOSPC: return "no queda espacio en el disco";
-    case EROFS: return "el disco es de sólo lectura";
-    default: return std::strerror(codigo);
-  }
-}
-
 std::string leer_bytes(const fs::path& archivo) {
-  const std::string nombre = texto_ruta(archivo);
-  std::error_code ec;
-  const auto estado = fs::status(archivo, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory)
-    throw Error("El archivo XML no se puede leer: " + nombre + " (" + motivo(ec.value()) + ")");
-  if (!fs::exists(estado)) throw Error("El archivo XML no existe: " + nombre);
-  if (fs::is_directory(estado)) throw Error("El archivo XML es una carpeta, no un archivo: " + nombre);
-  // Un dispositivo o una tubería podrían no acabar nunca.
-  if (!fs::is_regular_file(estado)) throw Error("El archivo XML no es un archivo normal: " + nombre);
-  const auto tamano = fs::file_size(archivo, ec);
-  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + nombre);
-  errno = 0;
-  std::ifstream entrada(archivo, std::ios::binary);
-  if (!entrada) {
-    const int err = errno;
-    throw Error("El archivo XML no se puede leer: " + nombre + (err ? " (" + motivo(err) + ")" : std::string()));
-  }
+  std::ifstream entrada = abrir_para_leer(archivo);
   std::ostringstream bytes;
   bytes << entrada.rdbuf();
-  if (entrada.bad()) throw Error("El archivo XML no se puede leer: " + nombre + " (error de entrada y salida)");
+  if (entrada.bad())
+    throw Error("El archivo XML no se puede leer: " + texto_ruta(archivo) + " (error de entrada y salida)");
   return std::move(bytes).str();
 }
 
@@ -317,6 +232,20 @@ Documento::Documento() : impl_(std::make_unique<Impl>()) {
   impl_->reemplazar(d);
 }
 
+Documento::Documento(xmlDoc* arbol) : impl_(std::make_unique<Impl>()) {
+  if (arbol == nullptr) throw Error("No se pudo crear el documento XML");
+  impl_->reemplazar(arbol);
+}
+
+void Documento::liberar(Nodo suelto) {
+  xmlNode* n = suelto.crudo();
+  if (n == nullptr) return;
+  if (n->parent != nullptr || n->doc != arbol())
+    throw Error("No se puede liberar el elemento " + descripcion(n) + ": está en el árbol o es de otro documento");
+  impl_->sueltos.quitar(n);
+  xmlFreeNode(n);
+}
+
 xmlDoc* Documento::arbol() const {
   if (!impl_) throw Error("El documento XML ya no está disponible: se trasladó a otro");
   return impl_->doc.get();
@@ -341,33 +270,14 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
   if (!ctxt || ctxt->sax == nullptr) throw Error("No se pudo preparar el análisis del archivo XML " + archivo);
   EstadoAnalisis estado;
   ctxt->_private = &estado;
-  ctxt->sax->serror = al_error;
-  ctxt->sax->internalSubset = al_dtd;
-  ctxt->sax->externalSubset = al_dtd;
-  ctxt->sax->entityDecl = al_entidad;
+  vigilar(*ctxt->sax);
 
-  // Sin red, sin cargar DTD, sin sustituir entidades y con los límites de libxml2.
-  const int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDoc* leido = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    nombre.empty() ? nullptr : archivo.c_str(), nullptr, opciones);
+                                    nombre.empty() ? nullptr : archivo.c_str(), nullptr, opciones_seguras());
   std::unique_ptr<xmlDoc, LiberaDoc> nuevo(leido);
-  if (estado.declara_dtd || (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)))
-    throw Error("El archivo XML " + archivo + " declara un DTD o entidades, que no se admiten" +
-                (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()));
-  if (!nuevo || !ctxt->wellFormed || estado.mensaje) {
-    std::string mensaje = "El archivo XML no es válido: " + archivo + ": ";
-    if (estado.mensaje) {
-      mensaje += *estado.mensaje;
-      if (estado.linea > 0) {
-        mensaje += " (línea " + std::to_string(estado.linea);
-        if (estado.columna > 0) mensaje += ", columna " + std::to_string(estado.columna);
-        mensaje += ")";
-      }
-    } else {
-      mensaje += "el analizador no dio un documento";
-    }
-    throw Error(mensaje);
-  }
+  if (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)) estado.declara_dtd = true;
+  exigir_sin_dtd(estado, archivo);
+  exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo);
   if (xmlDocGetRootElement(nuevo.get()) == nullptr) throw Error("El archivo XML no tiene elemento raíz: " + archivo);
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());

@@ -85,14 +85,15 @@ Final Ejecuciones::BExportarClick() {
   if (!elegir_archivo(estado, interfaz)) return Final::sin_archivo;
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
-    estado.DocumentoXML = std::make_unique<Documento>();
-    estado.DocumentoXML->cargar(estado.ArchivoXML);
+    // El archivo se lee entero antes de tocar ninguna tabla: uno mal formado no llega a
+    // los pasos.
+    const Sobre sobre = Sobre::leer(estado.ArchivoXML, kGruposExportacion);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
       Preparacion preparacion(carpeta);
       CierreComponentes cierre(estado.componentes);
-      ContextoExportacion ctx(*estado.DocumentoXML, preparacion.carpeta(), informe, estado.componentes);
+      ContextoExportacion ctx(sobre, preparacion.carpeta(), informe, estado.componentes);
       exportar_todo(ctx);
       preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
     }
@@ -114,9 +115,8 @@ Final Ejecuciones::BImportarClick() {
       Componentes& c = estado.componentes;
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
-      estado.DocumentoXML = std::make_unique<Documento>();
-      estado.DocumentoXML->cargar(estado.ArchivoXML);
-      resultado = importar(*estado.DocumentoXML, c, estado.ArchivoXML, informe, reloj());
+      Sobre origen = leer_origen(estado.ArchivoXML);
+      resultado = importar(origen, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra
     cursor.soltar();

@@ -11,6 +11,7 @@
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
 #include "tests/app/interfaz_falsa.h"
+#include "xml/documento.h"
 
 namespace tts {
 namespace {
