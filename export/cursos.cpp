@@ -1,5 +1,6 @@
-// ExportarCursosYUnidades: CURSOST, un curso por fila con su nivel educativo, y GRUPOST,
-// una unidad por fila con su código y el nivel y el número de curso de su curso.
+// ExportarCursosYUnidades: CURSOST, un curso por fila con su nivel educativo (por su clave o
+// por su nombre, export/niveles.h), y GRUPOST, una unidad por fila con su código y el nivel
+// y el número de curso de su curso.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -7,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "comun/texto.h"
 #include "export/exportacion.h"
+#include "export/niveles.h"
 #include "export/pasos.h"
 #include "tables/carpeta.h"
 #include "xml/sobre.h"
@@ -15,38 +18,56 @@
 namespace tts {
 namespace {
 
-struct FilaNivel {
-  std::int32_t desde;
-  std::int32_t hasta;
-  std::string_view nivel;
-};
-
-// Se prueban en este orden; la primera cuyo intervalo (cerrado) contiene la clave decide.
-// La séptima se solapa con las de la tercera a la sexta, que van antes.
-constexpr FilaNivel kNiveles[] = {
-    {2060, 2067, "BAC"},        {2677, 2720, "PGS"},        {4623, 4683, "CFGM"},     {4684, 4756, "CFGS"},
-    {4759, 4819, "CFGM"},       {4820, 5206, "CFGS"},       {4312, 5316, "CFGM"},     {5661, 5684, "CFGS"},
-    {5887, 5915, "CFGM"},       {100304, 100306, "INF"},    {100315, 100316, "ESPA"}, {100317, 100322, "PRI"},
-    {100323, 100326, "ESO"},    {100484, 100499, "CFGS"},   {100502, 100535, "CFGM"}, {101107, 101112, "PGS"},
-    {101641, 101671, "BAC"},    {101681, 110099, "ESO"},    {110100, 110116, "ESPA"}, {110940, 111000, "ESO"},
-    {111001, 111008, "BAC"},    {111393, 111404, "CFGM"},   {111405, 111407, "CFGS"}, {111411, 111439, "CFGM"},
-    {111440, 111447, "ESPA"},   {111448, 111778, "CFGS"},   {111821, 111958, "EE"},
-};
-
-constexpr std::string_view kSinNivel = "NIV";
-
 struct NivelYCurso {
   std::string nivel;
   std::string curso;
 };
 
-}  // namespace
+// Los cursos cuyo nivel no sale de la tabla de claves, para el informe: los que lo toman de
+// su nombre, por nivel (en el orden en que aparece cada nivel), y los que quedan en "NIV".
+// Se nombran todos, por su clave y su nombre.
+class NivelesSinTabla {
+ public:
+  void anotar(const NivelDeCurso& n, std::string_view clave, std::string_view nombre) {
+    std::string curso =
+        cp1252_a_utf8(clave) + (nombre.empty() ? std::string(" (sin nombre)") : " '" + cp1252_a_utf8(nombre) + "'");
+    if (n.origen == OrigenNivel::ninguno) {
+      sin_nivel_.push_back(std::move(curso));
+    } else if (n.origen == OrigenNivel::nombre) {
+      auto it = por_nombre_.begin();
+      while (it != por_nombre_.end() && it->first != n.nivel) ++it;
+      if (it == por_nombre_.end()) it = por_nombre_.insert(it, {n.nivel, {}});
+      it->second.push_back(std::move(curso));
+    }
+  }
 
-std::string_view nivel_educativo(std::int32_t clave) {
-  for (const FilaNivel& f : kNiveles)
-    if (clave >= f.desde && clave <= f.hasta) return f.nivel;
-  return kSinNivel;
-}
+  void volcar(Informe& informe) const {
+    for (const auto& [nivel, cursos] : por_nombre_)
+      informe.informa(fmt::format("CURSOST: nivel {} por el nombre del curso en {}: {}", nivel,
+                                  cuenta(cursos.size()), lista(cursos)));
+    if (!sin_nivel_.empty())
+      informe.avisa(fmt::format("CURSOST: {} con nivel \"NIV\", sin nivel conocido ni por su clave ni por su "
+                                "nombre: {}",
+                                cuenta(sin_nivel_.size()), lista(sin_nivel_)));
+  }
+
+ private:
+  static std::string cuenta(std::size_t n) { return fmt::format("{} {}", n, n == 1 ? "curso" : "cursos"); }
+  // "a, b y c".
+  static std::string lista(const std::vector<std::string>& cursos) {
+    std::string salida;
+    for (std::size_t i = 0; i < cursos.size(); ++i) {
+      if (i > 0) salida += i + 1 == cursos.size() ? " y " : ", ";
+      salida += cursos[i];
+    }
+    return salida;
+  }
+
+  std::vector<std::pair<std::string_view, std::vector<std::string>>> por_nombre_;
+  std::vector<std::string> sin_nivel_;
+};
+
+}  // namespace
 
 void ExportarCursosYUnidades(ContextoExportacion& ctx) {
   const std::vector<DefinicionCampo> campos_cursos = {
@@ -65,7 +86,7 @@ void ExportarCursosYUnidades(ContextoExportacion& ctx) {
   // Cursos. El índice guarda, por la clave tal como la devuelve CLAVE, el primer curso de
   // esa clave: la misma respuesta que recorrer CURSOST desde su primera fila.
   std::unordered_map<std::string, NivelYCurso> por_clave;
-  pasos::ListaBreve sin_nivel;
+  NivelesSinTabla sin_tabla;
   Grupo cursos(ctx.documento, grupos::CURSOS_DEL_CENTRO);
   pasos::Cortes cortes_cursos(ctx.informe, "CURSOST");
   Tabla cursost = pasos::abrir(ctx.carpeta, "CURSOST", cortes_cursos);
@@ -73,9 +94,11 @@ void ExportarCursosYUnidades(ContextoExportacion& ctx) {
     const std::string clave = r.texto(0);
     const std::int32_t k =
         pasos::entero_del_registro(clave, "CURSOS_DEL_CENTRO", r.indice(), "la clave del curso", ctx.informe);
-    const std::string_view nivel = nivel_educativo(k);
-    const std::string curso(pasos::inicio(r.texto(1), 1));
-    if (nivel == kSinNivel) sin_nivel.anadir(clave);
+    const std::string nombre = r.texto(1);
+    const NivelDeCurso n = nivel_del_curso(k, nombre);
+    const std::string_view nivel = n.nivel;
+    const std::string curso(pasos::inicio(nombre, 1));
+    sin_tabla.anotar(n, clave, nombre);
     cursost.anadir();
     cursost.poner("CLAVE", clave);
     cursost.poner("NIVEL", nivel);
@@ -120,10 +143,7 @@ void ExportarCursosYUnidades(ContextoExportacion& ctx) {
   cortes_grupos.volcar();
 
   pasos::anotar_filas(ctx.informe, "CURSOST", cursos.utilizables().size());
-  if (!sin_nivel.vacia())
-    ctx.informe.avisa(fmt::format("CURSOST: {} {} con nivel \"NIV\", sin nivel conocido para su clave: {}",
-                                  sin_nivel.cuantos(), sin_nivel.cuantos() == 1 ? "curso" : "cursos",
-                                  sin_nivel.texto()));
+  sin_tabla.volcar(ctx.informe);
   pasos::anotar_filas(ctx.informe, "GRUPOST", unidades.utilizables().size());
   if (!sin_curso.vacia())
     ctx.informe.avisa(fmt::format("GRUPOST: {} {} sin su curso en CURSOST, con NIVEL y CURSO en blanco: {}",

@@ -44,10 +44,6 @@ void ExportarCursosYUnidades(ContextoExportacion& ctx);
 void ExportarAsignaciones(ContextoExportacion& ctx);
 void ExportarTramos(ContextoExportacion& ctx);
 
-// Código del nivel educativo de un curso por su clave numérica: la primera fila de la tabla
-// de niveles cuyo intervalo (cerrado) contiene la clave; "NIV" si ninguna.
-std::string_view nivel_educativo(std::int32_t clave);
-
 // Texto HH:MM de una cuenta de minutos: horas por división entera hacia abajo, minutos el
 // resto (0 a 59); cada parte con al menos dos cifras.
 std::string texto_hora(std::int32_t minutos);

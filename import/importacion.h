@@ -1,7 +1,8 @@
 // La importación: recorre PROFT profesor a profesor y, de cada uno, sus entradas de SOLUC,
 // une cada entrada con ASIGT, ASIGNOMT, DIASHORAST y GRUPOST y escribe el documento de
 // resultado a medida que lo construye. Del origen sólo lee lo que el resultado toma de él:
-// el año académico y lo que tiene fuera de su raíz.
+// el año académico y lo que tiene fuera de su raíz. El curso de una entrada es el de su
+// asignación y, si no la tiene (una actividad con unidad, como una tutoría), el de su unidad.
 // Las búsquedas se contestan con índices hechos una vez por ejecución que devuelven el
 // primer registro que casa en orden de registro, la misma respuesta que un recorrido.
 #pragma once

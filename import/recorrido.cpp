@@ -31,7 +31,7 @@ constexpr std::string_view kCamposProft[] = {"X_EMPLEADO", "F_TOMAPOS", "ABREV"}
 constexpr std::string_view kCamposAsigt[] = {"CASIG", "CGRUP", "CLAVE", "CLAVECURSO"};
 constexpr std::string_view kCamposAsignomt[] = {"COD", "CODTAREA"};
 constexpr std::string_view kCamposDiashorast[] = {"DIHO", "DIA", "CODDIHO", "HORADESDE", "HORAHASTA"};
-constexpr std::string_view kCamposGrupost[] = {"ABREV", "CLAVE"};
+constexpr std::string_view kCamposGrupost[] = {"ABREV", "CLAVE", "CLAVECURSO"};
 
 void comprobar_campos(const Tabla& tabla, std::span<const std::string_view> campos) {
   for (auto campo : campos)
@@ -92,6 +92,10 @@ struct Asignacion {
   std::string clave;
   std::string clavecurso;
 };
+struct Unidad {
+  std::string clave;
+  std::string clavecurso;
+};
 struct Tramo {
   std::string dia;
   std::string coddiho;
@@ -104,7 +108,7 @@ struct Indices {
   std::map<std::pair<std::string, std::string>, Asignacion> asignaciones;  // (CASIG, CGRUP)
   std::unordered_map<std::string, std::string> actividades;                // COD -> CODTAREA
   std::unordered_map<std::string, Tramo> tramos;                           // DIHO
-  std::unordered_map<std::string, std::string> unidades;                   // ABREV -> CLAVE
+  std::unordered_map<std::string, Unidad> unidades;                        // ABREV
 };
 
 Indices construir_indices(Componentes& c) {
@@ -122,7 +126,7 @@ Indices construir_indices(Componentes& c) {
                                                        tramos.texto("HORADESDE"), tramos.texto("HORAHASTA")});
   Tabla& grupost = c.wwTableGrupos.tabla();
   for (grupost.primero(); !grupost.fin(); grupost.siguiente())
-    ind.unidades.try_emplace(grupost.texto("ABREV"), grupost.texto("CLAVE"));
+    ind.unidades.try_emplace(grupost.texto("ABREV"), Unidad{grupost.texto("CLAVE"), grupost.texto("CLAVECURSO")});
   return ind;
 }
 
@@ -163,14 +167,22 @@ struct FaltasBusquedas {
   // Entradas sin unidad (CODGRUPO vacío): actividades que no son clases. No tienen asignación
   // ni unidad que buscar, y no se avisan como faltas.
   std::size_t sin_grupo = 0;
+  // Actividades con su unidad (una tutoría, por ejemplo): no tienen fila en ASIGT, y su curso
+  // es el de la unidad. Tampoco son faltas.
+  std::size_t actividad_con_unidad = 0;
 
   void avisar(Informe& informe) const {
     if (sin_grupo > 0)
       informe.informa(fmt::format("{} sin unidad (CODGRUPO vacío), de actividades que no son clases: "
                                   "X_UNIDAD, X_OFERTAMATRIG y X_MATERIAOMG quedan vacíos.",
                                   cuenta(sin_grupo, "entrada", "entradas")));
+    if (actividad_con_unidad > 0)
+      informe.informa(fmt::format("{} de actividades con unidad y sin asignación en ASIGT: X_OFERTAMATRIG es el "
+                                  "CLAVECURSO de su unidad en GRUPOST y X_MATERIAOMG queda vacío.",
+                                  cuenta(actividad_con_unidad, "entrada", "entradas")));
     avisar_faltas(informe, asignacion, "sin asignación en ASIGT (CASIG y CGRUP)",
-                  "X_OFERTAMATRIG y X_MATERIAOMG quedan vacíos");
+                  "X_MATERIAOMG queda vacío y X_OFERTAMATRIG es el CLAVECURSO de su unidad en GRUPOST, o vacío "
+                  "si tampoco la hay");
     avisar_faltas(informe, actividad, "sin fila en ASIGNOMT (COD)", "X_ACTIVIDAD queda en 1");
     avisar_faltas(informe, tramo, "sin tramo en DIASHORAST (DIHO)",
                   "N_DIASEMANA y X_TRAMO quedan vacíos y N_HORINI y N_HORFIN en 0");
@@ -179,8 +191,9 @@ struct FaltasBusquedas {
 };
 
 // Los valores de una entrada con día, en el orden de las búsquedas: asignación, fila de
-// actividad, tramo, aula y unidad. Todos empiezan vacíos. Las que no encuentran nada se
-// anotan en faltas, si se da.
+// actividad, tramo, aula y unidad. Todos empiezan vacíos. Una entrada sin asignación toma el
+// curso (X_OFERTAMATRIG) de su unidad, si la encuentra. Las búsquedas que no encuentran
+// nada se anotan en faltas, si se da.
 ValoresEntrada buscar_valores(const Indices& indices, const EntradaSoluc& e, std::string_view abrev,
                               FaltasBusquedas* faltas) {
   const std::string hora = std::to_string(e.hora.valor());
@@ -193,12 +206,11 @@ ValoresEntrada buscar_valores(const Indices& indices, const EntradaSoluc& e, std
   ValoresEntrada v;
   const bool sin_grupo = recortar(e.codgrupo).empty();
   if (sin_grupo && faltas != nullptr) ++faltas->sin_grupo;
-  if (auto a = indices.asignaciones.find({e.asig, e.codgrupo}); a != indices.asignaciones.end()) {
-    v.clave = a->second.clave;
-    v.clavecurso = a->second.clavecurso;
-  } else if (!sin_grupo) {
-    falta(&FaltasBusquedas::asignacion,
-          fmt::format("ASIG '{}', CODGRUPO '{}'", cp1252_a_utf8(e.asig), cp1252_a_utf8(e.codgrupo)));
+  const auto asignacion = indices.asignaciones.find({e.asig, e.codgrupo});
+  const bool con_asignacion = asignacion != indices.asignaciones.end();
+  if (con_asignacion) {
+    v.clave = asignacion->second.clave;
+    v.clavecurso = asignacion->second.clavecurso;
   }
   if (auto a = indices.actividades.find(e.asig); a != indices.actividades.end())
     v.codtarea = a->second;
@@ -214,10 +226,24 @@ ValoresEntrada buscar_valores(const Indices& indices, const EntradaSoluc& e, std
     falta(&FaltasBusquedas::tramo, fmt::format("DIHO '{}'", cp1252_a_utf8(clave_tramo)));
   }
   if (!recortar(e.aula).empty()) v.aula = e.aula;
-  if (auto u = indices.unidades.find(e.codgrupo); u != indices.unidades.end())
-    v.unidad = u->second;
-  else if (!sin_grupo)
+  const auto unidad = indices.unidades.find(e.codgrupo);
+  const bool con_unidad = unidad != indices.unidades.end();
+  if (con_unidad) {
+    v.unidad = unidad->second.clave;
+    if (!con_asignacion) v.clavecurso = unidad->second.clavecurso;
+  } else if (!sin_grupo) {
     falta(&FaltasBusquedas::unidad, fmt::format("CODGRUPO '{}'", cp1252_a_utf8(e.codgrupo)));
+  }
+
+  if (!con_asignacion && !sin_grupo) {
+    // Una actividad (CODTAREA no en blanco) con su unidad no tiene asignación que faltar.
+    if (con_unidad && !recortar(v.codtarea).empty()) {
+      if (faltas != nullptr) ++faltas->actividad_con_unidad;
+    } else {
+      falta(&FaltasBusquedas::asignacion,
+            fmt::format("ASIG '{}', CODGRUPO '{}'", cp1252_a_utf8(e.asig), cp1252_a_utf8(e.codgrupo)));
+    }
+  }
   return v;
 }
 

@@ -34,7 +34,7 @@ struct ValoresEntrada {
   std::string coddiho;     // CODDIHO del tramo
   std::string aula;        // AULA de SOLUC; vacío si sólo tenía blancos
   std::string unidad;      // CLAVE de la unidad (GRUPOST)
-  std::string clavecurso;  // CLAVECURSO de la asignación (ASIGT)
+  std::string clavecurso;  // CLAVECURSO de la asignación (ASIGT) o, sin ella, de la unidad
   std::string clave;       // CLAVE de la asignación
   std::string horadesde;   // HORADESDE del tramo
   std::string horahasta;   // HORAHASTA del tramo

@@ -8,6 +8,7 @@ namespace tts::prueba {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(ExportarCursosYUnidades, CursosYSuNivel) {
   Exportacion e({{"CURSOS_DEL_CENTRO",
@@ -16,14 +17,20 @@ TEST(ExportarCursosYUnidades, CursosYSuNivel) {
                    {"00000002060", "Largo"},
                    {"-5", ""},
                    {"101681", "3º ESO"},
-                   {"212306", "1º de E.S.O."}}}});
+                   {"212306", "1º de E.S.O."},
+                   {"108580", "1º de C.F.G.S. (Red)"},
+                   {"110000", "Otro"},
+                   {"213341", "Capacitación Digital"},
+                   {"212799", "4º de E.S.O."}}}});
   ExportarCursosYUnidades(e.ctx);
   const auto leidas = filas(e.carpeta.ruta(), "CURSOST", {"ABREV", "TURNO", "NIVEL", "CURSO", "CLAVE"});
   struct Esperada {
     const char *clave, *nivel, *curso;
   };
-  const Esperada esperadas[] = {{"2060", "BAC", "1"},       {"2067", "BAC", "2"},     {"0000000206", "BAC", "L"},
-                                {"-5", "NIV", ""},          {"101681", "ESO", "3"},   {"212306", "NIV", "1"}};
+  const Esperada esperadas[] = {{"2060", "BAC", "1"},   {"2067", "BAC", "2"},   {"0000000206", "BAC", "L"},
+                                {"-5", "NIV", ""},      {"101681", "ESO", "3"}, {"212306", "ESO", "1"},
+                                {"108580", "CFGS", "1"}, {"110000", "ESO", "O"}, {"213341", "NIV", "C"},
+                                {"212799", "ESO", "4"}};
   ASSERT_EQ(leidas.size(), std::size(esperadas));
   for (std::size_t i = 0; i < leidas.size(); ++i) {
     EXPECT_EQ(leidas[i].at("CLAVE"), esperadas[i].clave) << "fila " << i + 1;
@@ -32,9 +39,17 @@ TEST(ExportarCursosYUnidades, CursosYSuNivel) {
     EXPECT_EQ(leidas[i].at("ABREV"), "");
     EXPECT_EQ(leidas[i].at("TURNO"), "");
   }
-  EXPECT_THAT(e.informe.texto(), HasSubstr("CURSOST: 6 filas"));
-  EXPECT_THAT(e.informe.texto(), HasSubstr("CURSOST: 2 cursos con nivel \"NIV\""));
-  EXPECT_THAT(e.informe.texto(), HasSubstr("'-5' y '212306'"));
+  // El informe nombra, por clave y nombre, los cursos con el nivel de su nombre (por nivel,
+  // en el orden en que aparecen) y los que quedan en "NIV"; no los que toman el de la tabla.
+  const std::string t = e.informe.texto();
+  EXPECT_THAT(t, HasSubstr("CURSOST: 10 filas\n"
+                           "CURSOST: nivel ESO por el nombre del curso en 3 cursos: 101681 '3º ESO', "
+                           "212306 '1º de E.S.O.' y 212799 '4º de E.S.O.'\n"
+                           "CURSOST: nivel CFGS por el nombre del curso en 1 curso: 108580 '1º de C.F.G.S. (Red)'\n"
+                           "Aviso: CURSOST: 2 cursos con nivel \"NIV\", sin nivel conocido ni por su clave ni por "
+                           "su nombre: -5 (sin nombre) y 213341 'Capacitación Digital'\n"))
+      << t;
+  EXPECT_THAT(t, Not(HasSubstr("110000")));
 }
 
 TEST(ExportarCursosYUnidades, UnidadesConSuCodigoYSuCurso) {

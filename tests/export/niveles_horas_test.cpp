@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "comun/texto.h"
 #include "export/exportacion.h"
+#include "export/niveles.h"
 
 namespace tts {
 namespace {
@@ -33,23 +35,111 @@ TEST(NivelEducativo, LimitesDeLaTabla) {
       {111959, "NIV"},   {212306, "NIV"},   {0, "NIV"},        {-5, "NIV"},
       {std::numeric_limits<std::int32_t>::min(), "NIV"},      {std::numeric_limits<std::int32_t>::max(), "NIV"},
   };
-  for (const auto& c : casos) EXPECT_EQ(nivel_educativo(c.clave), c.nivel) << "clave " << c.clave;
+  // Sin nombre que diga otra cosa, cada clave tiene el nivel de su fila o "NIV".
+  for (const auto& c : casos) EXPECT_EQ(nivel_del_curso(c.clave, "").nivel, c.nivel) << "clave " << c.clave;
 }
 
-TEST(TextoHora, HorasYMinutos) {
+// Las claves que la tabla no sabe (las de hoy, desde 200000) y las de las cuatro filas de
+// clave más alta elegida toman el nivel del nombre; las demás filas mandan sobre el nombre.
+TEST(NivelEducativo, PorLaClaveYPorElNombre) {
+  using O = OrigenNivel;
   struct Caso {
-    std::int32_t minutos;
-    const char* texto;
+    std::int32_t clave;
+    const char* nombre;  // UTF-8
+    const char* nivel;
+    OrigenNivel origen;
   };
   const Caso casos[] = {
-      {480, "08:00"},   {545, "09:05"},   {1439, "23:59"}, {0, "00:00"},
-      {5, "00:05"},     {60, "01:00"},    {6000, "100:00"},
-      // Negativos: división hacia abajo y resto entre 0 y 59.
-      {-1, "-1:59"},    {-60, "-1:00"},   {-61, "-2:59"},
-      {std::numeric_limits<std::int32_t>::max(), "35791394:07"},
-      {std::numeric_limits<std::int32_t>::min(), "-35791395:52"},
+      // Fuera de la tabla: el nombre, plegado y partido en palabras.
+      {212306, "1º de E.S.O. (LOMLOE)", "ESO", O::nombre},
+      {212454, "1º Programa de Diversificación Curricular (LOMLOE)", "ESO", O::nombre},
+      {212281, "1º de Bachillerato (Ciencias y Tecnología) LOMLOE", "BAC", O::nombre},
+      {200001, "2º BACH.", "BAC", O::nombre},
+      {213422, "1º de G.B. (Informática y Comunicaciones)", "PGS", O::nombre},
+      {202224, "1º de F.P.B. (Informática y Comunicaciones)", "PGS", O::nombre},
+      {200002, "Formación Profesional Básica", "PGS", O::nombre},
+      {200003, "P.C.P.I. Peluquería", "PGS", O::nombre},
+      {200004, "Programa de Garantía Social", "PGS", O::nombre},
+      {200005, "Ciclo de Grado Básico", "PGS", O::nombre},
+      {200006, "fp básica", "PGS", O::nombre},
+      {202231, "1º de C.F.G.M. (Sistemas microinformáticos y redes) (Pres.)", "CFGM", O::nombre},
+      {200007, "Ciclo de Grado Medio", "CFGM", O::nombre},
+      {200008, "1º F.P.I.G.M. Electricidad", "CFGM", O::nombre},
+      {202506, "1º de C.F.G.S. (Administración y Finanzas) (Pres.)", "CFGS", O::nombre},
+      {200009, "1º F.P.I.G.S. (Educación Infantil)", "CFGS", O::nombre},  // su regla va antes que INF
+      {200010, "Grado Superior-Dual", "CFGS", O::nombre},
+      {200011, "Formación Básica Obligatoria (E. Especial)", "EE", O::nombre},
+      {200012, "E.S.P.A. Nivel II", "ESPA", O::nombre},
+      {200013, "Educación Secundaria para Personas Adultas", "ESPA", O::nombre},  // antes que ESO
+      {200014, "Educación Secundaria Obligatoria", "ESO", O::nombre},
+      {200015, "4ºESO", "NIV", O::ninguno},  // "4ESO" es una sola palabra
+      {200016, "ÉSO", "ESO", O::nombre},
+      {200017, "5º Educación PRIMARIA", "PRI", O::nombre},
+      {200018, "3 años Infantil", "INF", O::nombre},
+      {200020, "gräDo  SUPERIÖR", "CFGS", O::nombre},
+      // Ninguna regla: la palabra entera y las palabras seguidas cuentan.
+      {213341, "Capacitación Digital", "NIV", O::ninguno},
+      {200021, "Ciclo", "NIV", O::ninguno},
+      {200022, "ESOTERISMO", "NIV", O::ninguno},
+      {200023, "Grado en Medio", "NIV", O::ninguno},
+      {200024, "Bachiller", "NIV", O::ninguno},
+      {200025, "E-S-O", "NIV", O::ninguno},
+      {200026, "", "NIV", O::ninguno},
+      {-5, "Øst ESO", "ESO", O::nombre},
+      // Una letra que no se pliega no parte la palabra; un signo sí.
+      {200027, "ESOÆ", "NIV", O::ninguno},
+      {200028, "ESO×2", "ESO", O::nombre},
+      // Filas de clave más alta elegida: el nombre manda y, sin nivel en él, la fila.
+      {108580, "1º de C.F.G.S. (Administración de sistemas informáticos en red) (Pres.)", "CFGS", O::nombre},
+      {108713, "2º de C.F.G.S. (Administración y Finanzas) (Pres.)", "CFGS", O::nombre},
+      {101681, "3º ESO", "ESO", O::nombre},
+      {110099, "Ciclo", "ESO", O::fila_sin_nombre},
+      {110940, "1º Bachillerato", "BAC", O::nombre},
+      {111000, "Curso", "ESO", O::fila_sin_nombre},
+      {111393, "Grado Superior", "CFGS", O::nombre},
+      {111404, "", "CFGM", O::fila_sin_nombre},
+      {111411, "1º E.S.O.", "ESO", O::nombre},
+      {111439, "Otro", "CFGM", O::fila_sin_nombre},
+      // Las demás filas no miran el nombre.
+      {2060, "1º de C.F.G.S.", "BAC", O::tabla},
+      {100323, "Bachillerato", "ESO", O::tabla},
+      {101671, "Capacitación Digital", "BAC", O::tabla},
+      {110100, "1º E.S.O.", "ESPA", O::tabla},
+      {111405, "C.F.G.M.", "CFGS", O::tabla},
+      {111821, "Infantil", "EE", O::tabla},
+      // Entre filas: como fuera de la tabla.
+      {110117, "E.S.O.", "ESO", O::nombre},
+      {111408, "Sin nivel", "NIV", O::ninguno},
   };
-  for (const auto& c : casos) EXPECT_EQ(texto_hora(c.minutos), c.texto) << c.minutos << " minutos";
+  for (const auto& c : casos) {
+    const NivelDeCurso n = nivel_del_curso(c.clave, utf8_a_cp1252(c.nombre));
+    EXPECT_EQ(n.nivel, c.nivel) << c.clave << " " << c.nombre;
+    EXPECT_EQ(n.origen, c.origen) << c.clave << " " << c.nombre;
+  }
+}
+
+// Cada letra con acento, mayúscula o minúscula, cuenta como la letra sin él: puesta en
+// lugar de la primera de esa letra en un nombre que casa con una regla, la regla sigue casando.
+TEST(NivelEducativo, AcentosDelNombre) {
+  struct Caso {
+    const char* con_acento;  // UTF-8
+    char letra;
+    const char* nombre;
+    const char* nivel;
+  };
+  const Caso casos[] = {
+      {"ÁÀÂÄáàâä", 'A', "BACH", "BAC"},          {"ÉÈÊËéèêë", 'E', "ESO", "ESO"},
+      {"ÍÌÎÏíìîï", 'I', "PRIMARIA", "PRI"},      {"ÓÒÔÖóòôö", 'O', "ESO", "ESO"},
+      {"ÚÙÛÜúùûü", 'U', "GRADO SUPERIOR", "CFGS"}, {"Ññ", 'N', "INFANTIL", "INF"},
+      {"Çç", 'C', "BACH", "BAC"},
+  };
+  for (const auto& c : casos) {
+    for (char a : utf8_a_cp1252(c.con_acento)) {
+      std::string nombre = c.nombre;
+      nombre[nombre.find(c.letra)] = a;
+      EXPECT_EQ(nivel_del_curso(300000, nombre).nivel, c.nivel) << cp1252_a_utf8(nombre);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "comun/error.h"
 #include "tests/export/apoyo_exportacion.h"
 
@@ -139,6 +143,47 @@ TEST(ExportacionReal, TablasSegunElOrigen) {
   EXPECT_THAT(informe, HasSubstr("PROFT: 99 filas"));
   EXPECT_THAT(informe, HasSubstr("DIASHORAST: 119 filas"));
   EXPECT_LT(e.informe.notas().size(), 40u) << informe;
+}
+
+// Los 32 cursos del centro real: sus claves de hoy (y dos del tramo supuesto de ESO, que son
+// ciclos superiores) toman el nivel de su nombre; sólo "Capacitación Digital" queda sin él.
+// Las unidades y las asignaciones llevan el nivel de su curso.
+TEST(ExportacionReal, NivelesDeLosCursos) {
+  Exportacion e(fixture("real/exportacion-real.xml"));
+  exportar_todo(e.ctx);
+  const std::vector<std::pair<std::string, std::string>> esperados = {
+      {"212306", "ESO"},  {"212798", "ESO"},  {"212454", "ESO"},  {"212307", "ESO"},  {"212802", "ESO"},
+      {"212799", "ESO"},  {"212281", "BAC"},  {"212302", "BAC"},  {"212805", "BAC"},  {"212813", "BAC"},
+      {"213341", "NIV"},  {"213422", "PGS"},  {"202224", "PGS"},  {"202223", "PGS"},  {"202231", "CFGM"},
+      {"202228", "CFGM"}, {"202729", "CFGM"}, {"202730", "CFGM"}, {"108713", "CFGS"}, {"202506", "CFGS"},
+      {"202504", "CFGS"}, {"202580", "CFGS"}, {"202582", "CFGS"}, {"108580", "CFGS"}, {"202235", "CFGS"},
+      {"203011", "CFGS"}, {"202234", "CFGS"}, {"203091", "CFGS"}, {"202738", "CFGS"}, {"202737", "CFGS"},
+      {"202741", "CFGS"}, {"202740", "CFGS"},
+  };
+  std::vector<std::pair<std::string, std::string>> leidos;
+  std::map<std::string, std::string> nivel_de_curso;
+  for (auto& f : filas(e.carpeta.ruta(), "CURSOST", {"CLAVE", "NIVEL"})) {
+    leidos.emplace_back(f["CLAVE"], f["NIVEL"]);
+    nivel_de_curso.emplace(f["CLAVE"], f["NIVEL"]);
+  }
+  EXPECT_EQ(leidos, esperados);
+
+  std::map<std::string, std::string> nivel_de_unidad;
+  const auto grupost = filas(e.carpeta.ruta(), "GRUPOST", {"ABREV", "NIVEL", "CLAVECURSO"});
+  ASSERT_EQ(grupost.size(), 39u);
+  for (const auto& g : grupost) {
+    EXPECT_EQ(g.at("NIVEL"), nivel_de_curso.at(g.at("CLAVECURSO"))) << g.at("ABREV");
+    nivel_de_unidad.emplace(g.at("ABREV"), g.at("NIVEL"));
+  }
+  const auto asigt = filas(e.carpeta.ruta(), "ASIGT", {"CGRUP", "NIVEL"});
+  ASSERT_EQ(asigt.size(), 470u);
+  for (const auto& a : asigt) EXPECT_EQ(a.at("NIVEL"), nivel_de_unidad.at(a.at("CGRUP"))) << a.at("CGRUP");
+
+  const std::string informe = e.informe.texto();
+  EXPECT_THAT(informe, HasSubstr("CURSOST: nivel CFGS por el nombre del curso en 14 cursos: 108713 '2º de C.F.G.S. "
+                                 "(Administración y Finanzas) (Pres.)', "));
+  EXPECT_THAT(informe, HasSubstr("Aviso: CURSOST: 1 curso con nivel \"NIV\", sin nivel conocido ni por su clave ni "
+                                 "por su nombre: 213341 'Capacitación Digital'\n"));
 }
 
 TEST(ExportacionReal, ClaveDeCursoQueNoEsUnNumero) {

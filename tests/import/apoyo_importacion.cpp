@@ -69,7 +69,7 @@ void Escuela::escribir(const fs::path& carpeta) const {
         {C::caracter("DIHO", 10), C::caracter("DIA", 20), C::caracter("CODDIHO", 10), C::caracter("HORADESDE", 8),
          C::caracter("HORAHASTA", 8)},
         diashorast);
-  tabla("GRUPOST", {C::caracter("ABREV", 4), C::caracter("CLAVE", 10)}, grupost);
+  tabla("GRUPOST", {C::caracter("ABREV", 4), C::caracter("CLAVE", 10), C::caracter("CLAVECURSO", 10)}, grupost);
   tabla("CURSOST", {C::caracter("ABREV", 3), C::caracter("CLAVE", 10)}, {});
   tabla("AULAT", {C::caracter("ABREV", 4), C::caracter("NOMBRE", 40)}, {});
 

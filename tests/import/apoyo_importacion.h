@@ -38,7 +38,7 @@ struct Escuela {
   std::vector<Fila> asigt;       // CASIG, CGRUP, CLAVE, CLAVECURSO
   std::vector<Fila> asignomt;    // COD, CODTAREA
   std::vector<Fila> diashorast;  // DIHO, DIA, CODDIHO, HORADESDE, HORAHASTA
-  std::vector<Fila> grupost;     // ABREV, CLAVE
+  std::vector<Fila> grupost;     // ABREV, CLAVE, CLAVECURSO
   std::vector<FilaSoluc> soluc;  // PROF, DIA, HORA, ASIG, CODGRUPO, AULA
   bool soluc_numerica = true;    // DIA y HORA como campos enteros o de caracteres
   std::string sin_campo;         // "TABLA.CAMPO" que se deja fuera, para los errores

@@ -51,6 +51,8 @@ TEST(ImportacionFallida, NoDejaResultadoYConservaElAnterior) {
        "wwTableTramos: No se encuentra el campo 'HORAHASTA'"},
       {"falta un campo de PROFT", [](Escuela& e) { e.sin_campo = "PROFT.ABREV"; }, origen,
        "wwTableProfesor: No se encuentra el campo 'ABREV'"},
+      {"falta el curso de GRUPOST", [](Escuela& e) { e.sin_campo = "GRUPOST.CLAVECURSO"; }, origen,
+       "wwTableGrupos: No se encuentra el campo 'CLAVECURSO'"},
       {"DIA que no es un número",
        [](Escuela& e) {
          e.soluc_numerica = false;

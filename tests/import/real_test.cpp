@@ -1,8 +1,8 @@
 // El centro real: la exportación escribe las tablas del archivo real de la administración,
 // un escritor dBase independiente deja la SOLUC que corresponde al resultado real que
 // escribió un programa de horarios, y la importación tiene que dar ese mismo resultado,
-// entrada por entrada (salvo autor, fecha y sangrado, y las pocas entradas que ninguna fila
-// de SOLUC puede dar con estas tablas).
+// entrada por entrada y dato por dato (salvo autor, fecha y sangrado): también las
+// actividades con unidad, cuyo curso es el de su unidad.
 #include <gtest/gtest.h>
 
 #include "export/exportacion.h"
@@ -44,14 +44,14 @@ TEST(CentroReal, LaImportacionDaElResultadoReal) {
     r = importar(fuente, c, origen, informe, prueba::kInstante);
   }
   EXPECT_EQ(r.profesores, 99u);  // todos los empleados de la exportación, con o sin horario
-  EXPECT_EQ(r.entradas, 1756u);
+  EXPECT_EQ(r.entradas, 1775u);
 
   const auto comparacion = prueba::python(guion, "comparar " + prueba::comillas(carpeta.ruta().string()) + " " +
                                                      prueba::comillas(real) + " " +
                                                      prueba::comillas(r.archivo.string()));
   EXPECT_EQ(comparacion.codigo, 0) << comparacion.texto << comparacion.errores;
-  // Las omitidas son pocas: casi todo el resultado real se reproduce.
-  EXPECT_NE(comparacion.texto.find("comparadas 1756 omitidas 19"), std::string::npos) << comparacion.texto;
+  // Todo el resultado real se reproduce: ninguna entrada omitida, los once datos iguales.
+  EXPECT_NE(comparacion.texto.find("comparadas 1775 omitidas 0\n"), std::string::npos) << comparacion.texto;
 
   // La cabecera del origen real se conserva: su declaración ISO-8859-1.
   const std::string bytes = prueba::leer_archivo(r.archivo);

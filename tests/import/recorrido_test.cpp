@@ -33,7 +33,8 @@ Escuela escuela_base() {
   e.diashorast = {{"11", "1", "T1", "08:00", "08:55"},    {"11", "1", "T1-bis", "09:00", "09:55"},
                   {"13", "1", "T3", "8:30", "9:25"},      {"112", "1", "T12", "14:05", "15:00"},
                   {"210", "2", "T210", "10:00", "10:55"}, {"14", "1", "T4", "", ""}};
-  e.grupost = {{"1A", "U1"}, {"1A", "U1-bis"}, {"2B", "U2"}};
+  // El curso de cada unidad difiere del de las asignaciones, para ver de dónde sale.
+  e.grupost = {{"1A", "U1", "G1"}, {"1A", "U1-bis", "G1-bis"}, {"2B", "U2", "G2"}};
   return e;
 }
 
@@ -58,20 +59,24 @@ const std::vector<CasoEntrada>& casos_entrada() {
       {"nada encontrado salvo el tramo; aula en blanco; hora de una cifra",
        {"AB", "1", "3", "XXX", "ZZ", "   "}, "AB", con_fechas({"1", "T3", "", "", "", "", "510", "565", "1"})},
       {"DIA 0: no se escribe, pero cuenta en registros", {"AB", "0", "5", "MAT", "1A", "A1"}, nullptr, {}},
-      {"periodo de dos cifras: clave 112; CODTAREA de la primera fila GUA",
-       {"AB", "1", "12", "GUA", "2B", "A2"}, "AB", con_fechas({"1", "T12", "A2", "U2", "", "", "845", "900", "T77"})},
+      {"periodo de dos cifras: clave 112; CODTAREA de la primera fila GUA; actividad con unidad y sin "
+       "asignación: el curso de la unidad",
+       {"AB", "1", "12", "GUA", "2B", "A2"}, "AB", con_fechas({"1", "T12", "A2", "U2", "G2", "", "845", "900", "T77"})},
+      {"actividad sin unidad: sin curso", {"AB", "2", "10", "GUA", "", ""}, "AB",
+       con_fechas({"2", "T210", "", "", "", "", "600", "655", "T77"})},
       {"día 2 periodo 10: clave 210", {"AB", "2", "10", "MAT", "1A", "A3"}, "AB",
        con_fechas({"2", "T210", "A3", "U1", "C1", "M1", "600", "655", "1"})},
       {"tramo no encontrado tras uno encontrado: vacíos y 0", {"AB", "3", "1", "MAT", "1A", "A4"}, "AB",
        con_fechas({"", "", "A4", "U1", "C1", "M1", "0", "0", "1"})},
-      {"asignación no encontrada tras una encontrada (LEN con 2B)", {"AB", "1", "1", "LEN", "2B", ""}, "AB",
-       con_fechas({"1", "T1", "", "U2", "", "", "480", "535", "1"})},
+      {"asignación no encontrada tras una encontrada (LEN con 2B): el curso de la unidad",
+       {"AB", "1", "1", "LEN", "2B", ""}, "AB", con_fechas({"1", "T1", "", "U2", "G2", "", "480", "535", "1"})},
       {"tramo con horas vacías: 0", {"AB", "1", "4", "MAT", "1A", "A5"}, "AB",
        con_fechas({"1", "T4", "A5", "U1", "C1", "M1", "0", "0", "1"})},
       {"PROF de ningún profesor", {"XY", "1", "1", "MAT", "1A", "A1"}, nullptr, {}},
       {"PROF que sólo difiere en mayúsculas de dos ABREV", {"Ab", "1", "1", "MAT", "1A", "A1"}, nullptr, {}},
-      {"ABREV con comilla simple; caracteres especiales del XML en el aula",
-       {"O'K", "1", "3", "GUA", "1A", "&<>\"'"}, "O'K", con_fechas({"1", "T3", "&<>\"'", "U1", "", "", "510", "565", "T77"})},
+      {"ABREV con comilla simple; caracteres especiales del XML en el aula; el curso de la primera unidad 1A",
+       {"O'K", "1", "3", "GUA", "1A", "&<>\"'"}, "O'K",
+       con_fechas({"1", "T3", "&<>\"'", "U1", "G1", "", "510", "565", "T77"})},
       {"ABREV en minúsculas sólo toma lo suyo", {"ab", "1", "1", "MAT", "1A", "Áñ€"}, "ab",
        con_fechas({"1", "T1", "Áñ€", "U1", "C1", "M1", "480", "535", "1"})},
   };
@@ -95,7 +100,7 @@ TEST(Importacion, EntradasYBusquedasConSolucNumericaYDeCaracteres) {
     const auto r = prueba::importar_en(carpeta.ruta(), prueba::origen_xml(), informe);
     EXPECT_EQ(r.archivo, carpeta / "ResultadoTamsoorigen.xml");
     EXPECT_EQ(r.profesores, 3u);
-    EXPECT_EQ(r.entradas, 9u);
+    EXPECT_EQ(r.entradas, 10u);
 
     const auto leido = prueba::leer_resultado(r.archivo);
     EXPECT_EQ(leido.anno, "2023");
@@ -103,7 +108,7 @@ TEST(Importacion, EntradasYBusquedasConSolucNumericaYDeCaracteres) {
     ASSERT_EQ(leido.profesores.size(), 3u);
 
     const char* abrev[] = {"AB", "O'K", "ab"};
-    const char* registros[] = {"8", "1", "1"};  // AB: siete entradas con día y una con DIA 0
+    const char* registros[] = {"9", "1", "1"};  // AB: ocho entradas con día y una con DIA 0
     const char* empleados[] = {"1001", "1002", "1003"};
     for (std::size_t p = 0; p < 3; ++p) {
       const auto& prof = leido.profesores[p];
@@ -144,20 +149,28 @@ TEST(Importacion, InformeDeLaEjecucion) {
   Informe informe;
   prueba::importar_en(carpeta.ruta(), prueba::origen_xml(), informe);
   const std::string t = informe.texto();
-  EXPECT_TRUE(contiene(t, "3 profesores y 10 entradas escritos en " + (carpeta / "ResultadoTamsoorigen.xml").string()))
+  EXPECT_TRUE(contiene(t, "3 profesores y 11 entradas escritos en " + (carpeta / "ResultadoTamsoorigen.xml").string()))
       << t;
   EXPECT_TRUE(contiene(t, "Aviso: 1 registro de SOLUC sin día (DIA 0)")) << t;
   EXPECT_TRUE(contiene(t, "Aviso: 9 registros de SOLUC con un PROF que no es el ABREV de ningún profesor de PROFT "
                           "no se han escrito: 'XY', 'Ab', 'Q1', 'Q2', 'Q3' y 3 más."))
       << t;
-  EXPECT_TRUE(contiene(t, "Aviso: 4 entradas sin asignación en ASIGT")) << t;
-  EXPECT_TRUE(contiene(t, "profesor AB, día 1, hora 3 (ASIG 'XXX', CODGRUPO 'ZZ')")) << t;
+  // Sin asignación: XXX con ZZ y LEN con 2B, que no son actividades; las dos actividades GUA
+  // con unidad no se avisan.
+  EXPECT_TRUE(contiene(t, "Aviso: 2 entradas sin asignación en ASIGT (CASIG y CGRUP); X_MATERIAOMG queda vacío y "
+                          "X_OFERTAMATRIG es el CLAVECURSO de su unidad en GRUPOST, o vacío si tampoco la hay: "
+                          "profesor AB, día 1, hora 3 (ASIG 'XXX', CODGRUPO 'ZZ') y profesor AB, día 1, hora 1 "
+                          "(ASIG 'LEN', CODGRUPO '2B')."))
+      << t;
+  EXPECT_TRUE(contiene(t, "2 entradas de actividades con unidad y sin asignación en ASIGT: X_OFERTAMATRIG es el "
+                          "CLAVECURSO de su unidad en GRUPOST y X_MATERIAOMG queda vacío.\n"))
+      << t;
   EXPECT_TRUE(contiene(t, "Aviso: 2 entradas sin fila en ASIGNOMT")) << t;  // XXX y LEN
   EXPECT_TRUE(contiene(t, "Aviso: 1 entrada sin tramo en DIASHORAST (DIHO); N_DIASEMANA y X_TRAMO quedan vacíos y "
                           "N_HORINI y N_HORFIN en 0: profesor AB, día 3, hora 1 (DIHO '31')."))
       << t;
   EXPECT_TRUE(contiene(t, "Aviso: 1 entrada sin unidad en GRUPOST")) << t;
-  EXPECT_TRUE(contiene(t, "1 entrada sin unidad (CODGRUPO vacío), de actividades que no son clases")) << t;
+  EXPECT_TRUE(contiene(t, "2 entradas sin unidad (CODGRUPO vacío), de actividades que no son clases")) << t;
 }
 
 TEST(Importacion, NumerosDeProfesorYProfesoresSinEntradas) {
