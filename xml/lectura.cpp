@@ -217,22 +217,41 @@ void al_instruccion(void* ctx, const xmlChar* destino, const xmlChar* datos) {
   });
 }
 
-// Tamaño de cada trozo que se da al analizador.
+// Tamaño de cada trozo que se lee del archivo.
 constexpr std::size_t kTrozo = 64 * 1024;
 
 }  // namespace
 
-// Lee los bytes que da `siguiente` (un trozo cada vez; vacío al acabar).
+// Lee los bytes que da `siguiente` (un trozo cada vez; vacío al acabar). El analizador es
+// el mismo que el de la carga entera (el de extracción, que pide los bytes según los
+// necesita y descarta los ya analizados), con otros manejadores: da los mismos errores.
 template <class Fuente>
-Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, const char* url,
+Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo,
                      std::span<const std::string_view> grupos, bool con_prologo) {
   iniciar_libxml2();
   Sobre sobre;
   for (auto seq : grupos)
     if (!sobre.leido(seq)) sobre.grupos_.push_back(GrupoLeido{std::string(seq), {}, {}, {}, {}, {}});
 
-  std::string_view trozo = siguiente();
-  if (trozo.empty()) throw Error("El archivo XML está vacío: " + archivo);
+  struct Entrada {
+    Fuente& siguiente;
+    std::string_view pendiente;
+    std::exception_ptr fallo;
+  } entrada{siguiente, siguiente(), nullptr};
+  if (entrada.pendiente.empty()) throw Error("El archivo XML está vacío: " + archivo);
+  const auto leer = [](void* contexto, char* bufer, int largo) -> int {
+    auto& e = *static_cast<Entrada*>(contexto);
+    try {
+      if (e.pendiente.empty()) e.pendiente = e.siguiente();
+      const std::size_t n = std::min(e.pendiente.size(), static_cast<std::size_t>(largo));
+      std::memcpy(bufer, e.pendiente.data(), n);
+      e.pendiente.remove_prefix(n);
+      return static_cast<int>(n);
+    } catch (...) {
+      e.fallo = std::current_exception();
+      return -1;
+    }
+  };
 
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -249,31 +268,15 @@ Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, const char*
   sax.reference = nullptr;
   vigilar(sax);
 
-  // Los primeros bytes, para reconocer la codificación; el resto, a trozos.
-  const int inicio = static_cast<int>(std::min<std::size_t>(trozo.size(), 4));
-  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlCreatePushParserCtxt(&sax, nullptr, trozo.data(), inicio, url));
+  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(
+      xmlCreateIOParserCtxt(&sax, nullptr, leer, nullptr, &entrada, XML_CHAR_ENCODING_NONE));
   if (!ctxt) throw Error("No se pudo preparar el análisis del archivo XML " + archivo);
   xmlCtxtUseOptions(ctxt.get(), opciones_seguras());
   Lectura lectura(sobre, con_prologo);
   ctxt->_private = static_cast<EstadoAnalisis*>(&lectura);
-  trozo.remove_prefix(static_cast<std::size_t>(inicio));
+  xmlParseDocument(ctxt.get());
 
-  // Se sigue mientras el analizador siga: tras un error fatal, un DTD o un fallo de un
-  // manejador ya no analiza nada más.
-  const auto detenido = [&] { return lectura.fallo || ctxt->disableSAX != 0 || ctxt->instate == XML_PARSER_EOF; };
-  for (;;) {
-    while (!detenido() && !trozo.empty()) {
-      const std::size_t n = std::min(trozo.size(), kTrozo);
-      xmlParseChunk(ctxt.get(), trozo.data(), static_cast<int>(n), 0);
-      trozo.remove_prefix(n);
-    }
-    if (detenido()) break;
-    trozo = siguiente();
-    if (trozo.empty()) {
-      xmlParseChunk(ctxt.get(), nullptr, 0, 1);
-      break;
-    }
-  }
+  if (entrada.fallo) std::rethrow_exception(entrada.fallo);
   if (lectura.fallo) std::rethrow_exception(lectura.fallo);
   exigir_sin_dtd(lectura, archivo);
   exigir_bien_formado(lectura, ctxt->wellFormed != 0, archivo);
@@ -295,20 +298,21 @@ Sobre Sobre::leer(const std::filesystem::path& archivo, std::span<const std::str
     if (entrada.bad()) throw Error("El archivo XML no se puede leer: " + nombre + " (error de entrada y salida)");
     return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
   };
-  return leer_de(siguiente, nombre, nombre.c_str(), grupos, con_prologo);
+  return leer_de(siguiente, nombre, grupos, con_prologo);
 }
 
 Sobre Sobre::leer_memoria(std::string_view bytes, std::span<const std::string_view> grupos, std::string_view nombre,
                           bool con_prologo) {
   const std::string archivo = nombre_para_mensajes(nombre);
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + archivo);
-  bool dado = false;
+  // A trozos, como un archivo.
+  std::string_view resto = bytes;
   const auto siguiente = [&]() -> std::string_view {
-    if (dado) return {};
-    dado = true;
-    return bytes;
+    const std::string_view trozo = resto.substr(0, kTrozo);
+    resto.remove_prefix(trozo.size());
+    return trozo;
   };
-  return leer_de(siguiente, archivo, nombre.empty() ? nullptr : archivo.c_str(), grupos, con_prologo);
+  return leer_de(siguiente, archivo, grupos, con_prologo);
 }
 
 }  // namespace tts

@@ -109,8 +109,8 @@ class Sobre {
  private:
   Sobre();
   template <class Fuente>
-  static Sobre leer_de(Fuente&& siguiente, const std::string& archivo, const char* url,
-                       std::span<const std::string_view> grupos, bool con_prologo);
+  static Sobre leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
+                       bool con_prologo);
 
  public:
   struct Lectura;  // el estado de una lectura (xml/lectura.cpp)

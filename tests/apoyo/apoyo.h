@@ -38,6 +38,10 @@ Salida ejecutar(const std::string& orden);
 // ya entrecomillados.
 Salida python(const std::string& programa, const std::string& argumentos = "");
 
+// UTF-8 a UTF-16LE con marca de orden de bytes (sólo el plano básico, que es lo que usan
+// las pruebas).
+std::string utf16le_con_bom(std::string_view utf8);
+
 // Entrecomillado para la shell.
 std::string comillas(std::string_view texto);
 

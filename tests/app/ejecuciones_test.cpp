@@ -153,6 +153,8 @@ TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
   clave_mala.replace(clave_mala.find(">212306<"), 8, ">2.5<");
   const Caso casos[] = {
       {"XML mal formado", std::string(kCentro).substr(0, 400)},
+      // Tras todos los grupos: el archivo se lee entero antes de tocar ninguna tabla.
+      {"XML mal formado al final", std::string(kCentro).substr(0, std::string(kCentro).rfind("</SERVICIO>"))},
       {"clave de curso no numérica", clave_mala},
   };
   for (const auto& c : casos) {

@@ -19,30 +19,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// UTF-8 a UTF-16LE con marca de orden de bytes (sólo el plano básico, que es lo que usan
-// las pruebas).
-std::string utf16le_con_bom(std::string_view utf8) {
-  std::string salida = "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    if (b < 0x80) {
-      u = b;
-      i += 1;
-    } else if (b < 0xE0) {
-      u = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      i += 2;
-    } else {
-      u = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-      i += 3;
-    }
-    salida += static_cast<char>(u & 0xFF);
-    salida += static_cast<char>(u >> 8);
-  }
-  return salida;
-}
-
 TEST(Carga, CodificacionesSeLeenYSeGuardanIgual) {
   struct Caso {
     const char* nombre;
@@ -61,7 +37,7 @@ TEST(Carga, CodificacionesSeLeenYSeGuardanIgual) {
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SERVICIO><dato>\x80 y \x8A\x61nchez \x93\x63itado\x94</dato></SERVICIO>\n",
        "€ y Šanchez “citado”", "\x80 y \x8A\x61nchez \x93\x63itado\x94"},
       {"UTF-16 con marca de orden",
-       utf16le_con_bom("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SERVICIO><dato>Ñandú €</dato></SERVICIO>\n"),
+       prueba::utf16le_con_bom("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SERVICIO><dato>Ñandú €</dato></SERVICIO>\n"),
        "Ñandú €", "\xD1\x61nd\xFA \x80"},
   };
   for (const auto& c : casos) {
@@ -195,6 +171,9 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       EXPECT_THAT(e.what(), HasSubstr(ruta.string())) << c.nombre;
       EXPECT_THAT(e.what(), Not(HasSubstr("root:"))) << c.nombre;
     }
+    // La lectura en flujo rechaza el mismo archivo con el mismo mensaje.
+    const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });
+    EXPECT_EQ(en_flujo, prueba::mensaje_de([&] { Documento().cargar(ruta); })) << c.nombre;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.nombre;
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
@@ -243,7 +222,7 @@ TEST(Carga, OtroLectorLeeLoGuardado) {
     const std::string origen =
         std::string("<?xml version=\"1.0\" encoding=\"") + codificacion + "\"?>\n<!-- origen -->\n<SERVICIO/>";
     Documento d;
-    d.cargar_memoria(std::string(codificacion) == "UTF-16" ? utf16le_con_bom(origen) : origen);
+    d.cargar_memoria(std::string(codificacion) == "UTF-16" ? prueba::utf16le_con_bom(origen) : origen);
     d.quitar_hijo(d.elemento_raiz());
     auto raiz = d.crear_elemento("SERVICIO");
     d.anadir_hijo(raiz);
