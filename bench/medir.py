@@ -263,6 +263,8 @@ def main():
     base = a.carpeta or tempfile.mkdtemp(prefix="tts-medida-")
     resultados = []
     try:
+        _, en_reposo = medir([a.transtamso, "--help"], base, "reposo")
+        print("transtamso sin hacer nada (--help): %.1f MB de memoria máxima" % mb(en_reposo * 1024))
         for escala in escalas:
             r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala))
             imprimir(r)
