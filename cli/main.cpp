@@ -12,10 +12,14 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/ejecuciones/ejecuciones.h"
+#include "cli/argumentos.h"
 #include "cli/interfaz_consola.h"
+#include "comun/consola.h"
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tables/carpeta.h"
 
 namespace {
@@ -23,7 +27,7 @@ namespace {
 constexpr const char* kUso = "Uso: transtamso exportar|importar ARCHIVO.xml [--carpeta DIR]";
 
 int uso_incorrecto(const std::string& que) {
-  std::cerr << que << "\n" << kUso << "\nPruebe «transtamso --help» para más información." << std::endl;
+  tts::salida_errores() << que << "\n" << kUso << "\nPruebe «transtamso --help» para más información." << std::endl;
   return 2;
 }
 
@@ -57,24 +61,28 @@ int main(int argc, char** argv) {
     orden->group("Órdenes");
     orden->option_defaults()->group("Opciones");
     orden->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+    orden->ignore_case();
     orden->add_option("archivo", archivo, "El archivo XML de la administración")->required()->type_name("ARCHIVO.xml");
     orden->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
   }
 
+  // Los argumentos en UTF-8 (en Windows, de la línea de órdenes en UTF-16).
+  std::vector<std::string> argumentos = tts::argumentos_utf8(argc, argv);
+  std::vector<char*> punteros;
+  for (auto& a : argumentos) punteros.push_back(a.data());
+  std::ostream& salida = tts::salida_estandar();
+  std::ostream& errores = tts::salida_errores();
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(punteros.size()), punteros.data());
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return app.exit(e, salida, errores);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return app.exit(e, salida, errores);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::RequiredError&) {
-    return uso_incorrecto("Faltan argumentos.");
-  } catch (const CLI::ExtrasError&) {
-    return uso_incorrecto("Sobran argumentos.");
-  } catch (const CLI::ParseError& e) {
-    return uso_incorrecto("Argumentos no válidos: " + std::string(e.what()));
+    return app.exit(e, salida, errores);
+  } catch (const CLI::ParseError&) {
+    // La biblioteca habla en inglés: la frase sale de mirar los argumentos.
+    return uso_incorrecto(tts::explicar_argumentos(std::vector<std::string>(argumentos.begin() + 1, argumentos.end())));
   }
 
   try {
@@ -82,17 +90,17 @@ int main(int argc, char** argv) {
     if (carpeta.empty()) {
       destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);
     } else {
-      std::error_code ec;
-      if (!fs::is_directory(carpeta, ec)) {
-        std::cerr << "No existe la carpeta de trabajo '" << carpeta << "'." << std::endl;
+      destino = tts::ruta_de_texto(carpeta);
+      if (const auto problema = tts::problema_carpeta(destino)) {
+        errores << *problema << std::endl;
         return 1;
       }
-      destino = carpeta;
     }
     // La ruta del archivo, completa, como la daría el diálogo.
     std::error_code ec;
-    const fs::path absoluto = fs::absolute(archivo, ec);
-    tts::InterfazConsola interfaz(ec ? fs::path(archivo) : absoluto, std::cout, std::cerr);
+    const fs::path dado = tts::ruta_de_texto(archivo);
+    const fs::path absoluto = fs::absolute(dado, ec);
+    tts::InterfazConsola interfaz(ec ? dado : absoluto, salida, errores);
     tts::Estado estado;
     tts::Ejecuciones ejecuciones{estado, interfaz, destino};
     const tts::Final final = exportar->parsed() ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
@@ -102,9 +110,9 @@ int main(int argc, char** argv) {
       case tts::Final::error: return 1;
     }
   } catch (const tts::Error& e) {
-    std::cerr << e.what() << std::endl;
+    errores << e.what() << std::endl;
   } catch (const std::exception& e) {
-    std::cerr << "Error inesperado: " << e.what() << std::endl;
+    errores << "Error inesperado: " << e.what() << std::endl;
   }
   return 1;
 }

@@ -25,10 +25,8 @@ char32_t unicode_de(unsigned char b) {
 
 // Byte Windows-1252 de un carácter Unicode, o '?' si no lo hay.
 char cp1252_de(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-  for (std::size_t i = 0; i < kAltos80.size(); ++i)
-    if (kAltos80[i] == u) return static_cast<char>(0x80 + i);
-  return '?';
+  const auto b = cp1252_de_unicode(u);
+  return b ? static_cast<char>(*b) : '?';
 }
 
 void anadir_utf8(std::string& s, char32_t u) {
@@ -47,6 +45,15 @@ void anadir_utf8(std::string& s, char32_t u) {
 bool es_blanco(unsigned char c) { return c <= 0x20; }
 
 }  // namespace
+
+char32_t unicode_de_cp1252(unsigned char byte) { return unicode_de(byte); }
+
+std::optional<unsigned char> cp1252_de_unicode(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+  for (std::size_t i = 0; i < kAltos80.size(); ++i)
+    if (kAltos80[i] == u) return static_cast<unsigned char>(0x80 + i);
+  return std::nullopt;
+}
 
 std::string utf8_a_cp1252(std::string_view utf8) {
   std::string salida;

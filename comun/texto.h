@@ -20,6 +20,11 @@ std::string utf8_a_cp1252(std::string_view utf8);
 // pasan a los caracteres de control U+0081 ... U+009D, como hace Windows.
 std::string cp1252_a_utf8(std::string_view cp1252);
 
+// Un carácter suelto: el Unicode de un byte Windows-1252 (los cinco sin asignar dan su
+// control C1) y el byte Windows-1252 de un carácter Unicode, o nada si la página no lo tiene.
+char32_t unicode_de_cp1252(unsigned char byte);
+std::optional<unsigned char> cp1252_de_unicode(char32_t caracter);
+
 // Quita por ambos extremos los caracteres U+0000 a U+0020 (el blanco incluido). Sirve igual
 // para UTF-8 que para Windows-1252, porque esos caracteres son de un byte en ambos.
 std::string_view recortar(std::string_view texto);

@@ -56,6 +56,12 @@ inline constexpr std::string_view kGruposExportacion[] = {"MATERIAS",          "
                                                            "DEPENDENCIAS",      "CURSOS_DEL_CENTRO", "UNIDADES",
                                                            "TRAMOS_HORARIOS"};
 
+// Antes de tocar ninguna tabla: que el archivo tenga algo que exportar. Error que nombra el
+// archivo si ninguno de los siete grupos que leen los pasos tiene un registro utilizable
+// (otro XML, el resultado de una importación...). Si alguno lo tiene, un aviso por cada
+// grupo que falta o no tiene ninguno, con la tabla que queda vacía por ello.
+void revisar_origen(const Sobre& sobre, const std::filesystem::path& archivo, Informe& informe);
+
 // Las tablas que escribe la exportación (sin SOLUC), en el orden en que se sustituyen.
 inline constexpr const char* kTablasExportacion[] = {"ASIGNOMT", "PROFT",  "AULAT",      "CURSOST",
                                                       "GRUPOST",  "ASIGT", "DIASHORAST", "DIASHORAST2"};

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/fecha.h"
 #include "comun/texto.h"
@@ -219,10 +220,10 @@ GuardadoResultado::~GuardadoResultado() {
 }
 
 void GuardadoResultado::confirmar() {
-  std::error_code ec;
-  std::filesystem::rename(temporal_, destino_, ec);
-  if (ec)
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino_), ec.message()));
+  // El temporal ya está entero y en el disco (EscrituraXml::terminar); se vuelve a volcar
+  // antes de ponerlo en lugar del resultado anterior.
+  if (auto motivo = intentar_sustituir(temporal_, destino_))
+    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino_), *motivo));
   confirmado_ = true;
 }
 

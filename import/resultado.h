@@ -76,9 +76,10 @@ class ConstructorResultado {
   Nodo profesor_;
 };
 
-// El guardado del resultado: se escribe en un temporal de la carpeta de destino, que se
-// renombra sobre destino sólo al confirmar(), cuando está completo. Sin confirmar (o si
-// confirmar falla), el temporal se borra y destino queda como estaba.
+// El guardado del resultado: se escribe en un temporal de la carpeta de destino, que se pone
+// en lugar de destino sólo al confirmar(), cuando está completo y en el disco
+// (intentar_sustituir). Sin confirmar, o si confirmar falla (también si otro programa tiene
+// abierto destino), el temporal se borra y destino queda como estaba.
 class GuardadoResultado {
  public:
   // Error si la carpeta de destino no existe.

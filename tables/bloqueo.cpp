@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
+#include "comun/fallos.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
@@ -21,7 +24,9 @@ namespace tts {
 namespace fs = std::filesystem;
 
 std::string mensaje_en_uso(const fs::path& ruta) {
-  return "La tabla " + texto_ruta(ruta) + " está en uso por otro programa";
+  return "La tabla " + texto_ruta(ruta.filename()) + " de la carpeta «" + texto_ruta(ruta.parent_path()) +
+         "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa de horarios, por "
+         "ejemplo) y vuelva a intentarlo.";
 }
 
 ArchivoBloqueado::ArchivoBloqueado(fs::path ruta, std::intptr_t descriptor)
@@ -41,43 +46,101 @@ ArchivoBloqueado& ArchivoBloqueado::operator=(ArchivoBloqueado&& otro) noexcept 
 
 ArchivoBloqueado::~ArchivoBloqueado() { cerrar(); }
 
+namespace {
+// El fallo inyectado, si lo hay, con el mensaje del fallo de sistema que imita.
+void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
+  if (const int e = fallos::en(op); e != 0)
+    throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + motivo_sistema(e));
+}
+}  // namespace
+
 bool en_uso_por_otro(const fs::path& ruta) {
   try {
     ArchivoBloqueado a = ArchivoBloqueado::abrir(ruta, Modo::exclusivo);
     return false;
-  } catch (const Error&) {
-    return true;
+  } catch (const Error& e) {
+    // Sólo un bloqueo negado es estar en uso; otro fallo (permiso, disco) se dice como es.
+    if (e.what() == mensaje_en_uso(ruta)) return true;
+    throw;
   }
 }
 
 #ifdef _WIN32
 
-// En Windows el bloqueo es el modo de compartición con que se abre el archivo.
+// En Windows, el modo de compartición con que se abre el archivo (ninguna en exclusiva;
+// lectura y escritura en compartido) y, como en POSIX, el bloqueo de la región de dBase con
+// LockFileEx, que es lo que miran los programas dBase de Windows.
 namespace {
+
 HANDLE manejador(std::intptr_t d) { return reinterpret_cast<HANDLE>(d); }
+
+// La región de bloqueo de dBase: el archivo nunca llega a ella.
+constexpr DWORD kInicioRegion = 0x40000000;
+constexpr DWORD kLongRegion = 0xB0000000;  // hasta 0xEFFFFFFF
+
+class Manejador {  // cierra el HANDLE si algo falla antes de entregarlo
+ public:
+  explicit Manejador(HANDLE h) : h_(h) {}
+  ~Manejador() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  Manejador(const Manejador&) = delete;
+  Manejador& operator=(const Manejador&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE soltar() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
+
+ private:
+  HANDLE h_;
+};
+
+// Toma el bloqueo de la región sin esperar; false si otro lo tiene.
+bool bloquear(HANDLE h, Modo modo) {
+  OVERLAPPED donde{};
+  donde.Offset = kInicioRegion;
+  const DWORD banderas = LOCKFILE_FAIL_IMMEDIATELY | (modo == Modo::exclusivo ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  return LockFileEx(h, banderas, 0, kLongRegion, 0, &donde) != 0;
+}
+
+bool en_uso(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
+
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
+  costura(fallos::Operacion::bloquear, "abrir", ruta);
   const DWORD compartir = modo == Modo::exclusivo ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, compartir, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE && modo == Modo::compartido && GetLastError() == ERROR_ACCESS_DENIED)
+    h = CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);  // sólo lectura: basta para leer
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
-    if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) throw Error(mensaje_en_uso(ruta));
+    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + texto_ruta(ruta));
-    throw Error("No se puede abrir el archivo " + texto_ruta(ruta));
+    std::error_code ec;
+    if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
+    throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
+  Manejador m(h);
+  if (!bloquear(h, modo)) throw Error(mensaje_en_uso(ruta));
+  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
+  costura(fallos::Operacion::crear, "crear", ruta);
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
-    throw Error("No se puede crear el archivo " + texto_ruta(ruta));
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
+    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
+    throw Error("No se puede crear el archivo " + texto_ruta(ruta) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(h));
+  Manejador m(h);
+  if (!bloquear(h, Modo::exclusivo)) throw Error(mensaje_en_uso(ruta));
+  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
 
 std::string ArchivoBloqueado::leer_todo() const {
@@ -98,6 +161,7 @@ std::string ArchivoBloqueado::leer_todo() const {
 }
 
 void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(posicion);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN))
@@ -107,20 +171,43 @@ void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) 
     DWORD escritos = 0;
     const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
     if (!WriteFile(manejador(descriptor_), datos.data() + hecho, pedir, &escritos, nullptr) || escritos == 0)
-      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
+      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_) + ": " +
+                  motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
     hecho += escritos;
   }
 }
 
 void ArchivoBloqueado::truncar(std::uint64_t tamano) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   LARGE_INTEGER p{};
   p.QuadPart = static_cast<LONGLONG>(tamano);
   if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN) || !SetEndOfFile(manejador(descriptor_)))
     throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
 }
 
+void ArchivoBloqueado::volcar() {
+  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
+  if (!FlushFileBuffers(manejador(descriptor_)))
+    throw Error("No se puede volcar al disco el archivo " + texto_ruta(ruta_) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+}
+
 void ArchivoBloqueado::cerrar() noexcept {
+  // Cerrar el HANDLE suelta también el bloqueo de la región.
   if (descriptor_ != -1) CloseHandle(manejador(std::exchange(descriptor_, -1)));
+}
+
+void ArchivoBloqueado::cerrar_comprobando() {
+  if (descriptor_ == -1) return;
+  try {
+    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
+  } catch (...) {
+    cerrar();
+    throw;
+  }
+  if (!CloseHandle(manejador(std::exchange(descriptor_, -1))))
+    throw Error("No se puede cerrar el archivo " + texto_ruta(ruta_) + ": " +
+                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
 }
 
 #else
@@ -128,7 +215,7 @@ void ArchivoBloqueado::cerrar() noexcept {
 namespace {
 
 [[noreturn]] void error_de_sistema(const std::string& que, const fs::path& ruta, int numero) {
-  throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + std::strerror(numero));
+  throw Error("No se puede " + que + " el archivo «" + texto_ruta(ruta) + "» (" + motivo_sistema(numero) + ").");
 }
 
 // La región de bloqueo de dBase: el archivo nunca llega a ella, así que bloquearla no
@@ -173,6 +260,7 @@ class Descriptor {  // cierra el descriptor si algo falla antes de entregarlo
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
+  costura(fallos::Operacion::bloquear, "abrir", ruta);
   int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && modo == Modo::compartido && (errno == EACCES || errno == EROFS))
     fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);  // sólo lectura: basta para leer
@@ -183,12 +271,14 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   Descriptor d(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) error_de_sistema("abrir", ruta, errno);
-  if (!S_ISREG(st.st_mode)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
+  if (!S_ISREG(st.st_mode))
+    throw Error("La tabla «" + texto_ruta(ruta) + "» no es un archivo: quite o cambie de nombre lo que ocupa su lugar.");
   if (!bloquear(fd, modo, ruta)) throw Error(mensaje_en_uso(ruta));
   return ArchivoBloqueado(ruta, d.soltar());
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
+  costura(fallos::Operacion::crear, "crear", ruta);
   const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
@@ -219,6 +309,7 @@ std::string ArchivoBloqueado::leer_todo() const {
 }
 
 void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   const int fd = static_cast<int>(descriptor_);
   std::size_t hecho = 0;
   while (hecho < datos.size()) {
@@ -232,13 +323,30 @@ void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) 
 }
 
 void ArchivoBloqueado::truncar(std::uint64_t tamano) {
+  costura(fallos::Operacion::escribir, "escribir", ruta_);
   if (::ftruncate(static_cast<int>(descriptor_), static_cast<off_t>(tamano)) != 0)
     error_de_sistema("escribir", ruta_, errno);
+}
+
+void ArchivoBloqueado::volcar() {
+  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
+  if (::fsync(static_cast<int>(descriptor_)) != 0) error_de_sistema("volcar al disco", ruta_, errno);
 }
 
 void ArchivoBloqueado::cerrar() noexcept {
   // Cerrar el descriptor suelta el bloqueo OFD, que pertenece a esta descripción abierta.
   if (descriptor_ >= 0) ::close(static_cast<int>(std::exchange(descriptor_, -1)));
+}
+
+void ArchivoBloqueado::cerrar_comprobando() {
+  if (descriptor_ < 0) return;
+  try {
+    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
+  } catch (...) {
+    cerrar();
+    throw;
+  }
+  if (::close(static_cast<int>(std::exchange(descriptor_, -1))) != 0) error_de_sistema("cerrar", ruta_, errno);
 }
 
 #endif

@@ -33,7 +33,9 @@ class ArchivoBloqueado {
   std::string leer_todo() const;                                   // el archivo entero
   void escribir(std::uint64_t posicion, std::string_view datos);  // todo o Error
   void truncar(std::uint64_t tamano);
+  void volcar();                                                   // lo escrito, al disco; o Error
   void cerrar() noexcept;                                          // suelta bloqueo y archivo
+  void cerrar_comprobando();                                       // igual, con Error si el cierre falla
   const std::filesystem::path& ruta() const { return ruta_; }
 
  private:
@@ -43,7 +45,7 @@ class ArchivoBloqueado {
 };
 
 // Si otro programa tiene abierto el archivo (existente): intenta tomar el bloqueo exclusivo
-// y lo suelta enseguida.
+// y lo suelta enseguida. Error si el archivo no se puede abrir por otra causa.
 bool en_uso_por_otro(const std::filesystem::path& ruta);
 
 // El mensaje de una tabla que otro programa tiene abierta.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
+#include "comun/informe.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
 #include "tables/bloqueo.h"
@@ -18,6 +22,12 @@ namespace {
 
 // Nombre de carpeta de la preparación, dentro de la carpeta de trabajo.
 constexpr std::string_view kNombrePreparacion = ".transtamso-preparacion";
+// La marca de preparación completa: existe sólo cuando todas las tablas preparadas están
+// escritas y volcadas al disco. Lleva una línea por tabla que se sustituye: su nombre y,
+// si la tabla tiene índice, " MDX". Se escribe con otro nombre y se renombra, así que o
+// no está o está entera.
+constexpr std::string_view kMarca = "COMPLETA";
+constexpr std::string_view kMarcaTemporal = "COMPLETA.tmp";
 
 // Igualdad de nombres de archivo sin distinguir mayúsculas, como en Windows. Los nombres
 // del sistema de archivos están en UTF-8; se comparan en la página de un byte.
@@ -56,10 +66,7 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
   return carpeta / nombre;
 }
 
-void exigir_carpeta(const fs::path& carpeta) {
-  std::error_code ec;
-  if (!fs::is_directory(carpeta, ec)) throw Error("No existe la carpeta de trabajo " + texto_ruta(carpeta));
-}
+void exigir_carpeta(const fs::path& carpeta) { exigir_carpeta_de_trabajo(carpeta); }
 
 }  // namespace
 
@@ -103,6 +110,19 @@ fs::path resolver_ruta_windows(std::string_view ruta) {
 #endif
 }
 
+void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
+  std::error_code ec;
+  const auto estado = fs::status(carpeta, ec);
+  if (fs::is_directory(estado)) return;
+  if (fs::exists(estado))
+    throw Error("La carpeta de trabajo «" + texto_ruta(carpeta) +
+                "» no es una carpeta sino un archivo: tiene que ser la carpeta que comparten esta utilidad y el "
+                "programa de horarios.");
+  throw Error("No existe la carpeta de trabajo «" + texto_ruta(carpeta) +
+              "»: tiene que existir antes de exportar o importar, porque esta utilidad no la crea. Créela, o "
+              "compruebe la instalación del programa de horarios, que la usa.");
+}
+
 fs::path archivo_tabla(const fs::path& carpeta, std::string_view tabla) {
   return archivo_con_extension(carpeta, tabla, ".DBF");
 }
@@ -120,69 +140,164 @@ void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<cons
   // para que una tabla en uso sea un error, como lo es en Windows.
   for (const auto& p : viejos)
     if (en_uso_por_otro(p)) throw Error(mensaje_en_uso(p));
-  for (const auto& p : viejos) {
-    std::error_code ec;
-    fs::remove(p, ec);
-    if (ec) throw Error("No se puede borrar el archivo " + texto_ruta(p) + ": " + ec.message());
-  }
+  for (const auto& p : viejos) borrar_archivo(p);
   Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
 
-Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_trabajo) {
-  exigir_carpeta(trabajo_);
-  preparacion_ = trabajo_ / std::string(kNombrePreparacion);
-  std::error_code ec;
-  fs::remove_all(preparacion_, ec);  // la que dejara una ejecución interrumpida
-  if (ec) throw Error("No se puede borrar la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
-  fs::create_directory(preparacion_, ec);
-  if (ec) throw Error("No se puede crear la carpeta " + texto_ruta(preparacion_) + ": " + ec.message());
+namespace {
+
+struct Sustitucion {
+  std::string tabla;
+  bool con_indice = false;
+};
+
+std::string texto_marca(const std::vector<Sustitucion>& s) {
+  std::string t;
+  for (const auto& x : s) t += x.tabla + (x.con_indice ? " MDX" : "") + "\n";
+  return t;
 }
 
-Preparacion::~Preparacion() {
-  std::error_code ec;
-  if (!confirmada_) fs::remove_all(preparacion_, ec);
+std::vector<Sustitucion> leer_marca(const fs::path& marca) {
+  std::ifstream f(marca, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  if (!f) throw Error("No se puede leer la marca de preparación «" + texto_ruta(marca) + "».");
+  std::vector<Sustitucion> r;
+  std::istringstream lineas(bytes.str());
+  for (std::string linea; std::getline(lineas, linea);) {
+    Sustitucion x;
+    x.con_indice = linea.size() > 4 && linea.compare(linea.size() - 4, 4, " MDX") == 0;
+    x.tabla = x.con_indice ? linea.substr(0, linea.size() - 4) : linea;
+    if (x.tabla.empty() || x.tabla.find_first_of("/\\. ") != std::string::npos)
+      throw Error("La marca de preparación «" + texto_ruta(marca) + "» está dañada: bórrela con su carpeta y vuelva a exportar.");
+    r.push_back(std::move(x));
+  }
+  return r;
 }
 
-void Preparacion::confirmar(std::span<const std::string> tablas) {
+// Termina de sustituir las tablas vivas por las preparadas: lo que ya se movió no está en la
+// preparación y se da por hecho, así que se puede repetir tras un fallo o una caída. Antes de
+// tocar nada comprueba que ningún archivo vivo esté en uso (y mantiene los bloqueos mientras
+// sustituye). Al final vuelca la carpeta de trabajo y borra la marca y la preparación.
+void terminar(const fs::path& trabajo, const fs::path& preparacion, const std::vector<Sustitucion>& sustituciones) {
   struct Paso {
     fs::path preparado;  // vacío: borrar el vivo
     fs::path vivo;
   };
   std::vector<Paso> pasos;
   std::vector<fs::path> vivos;
-  for (const std::string& t : tablas) {
-    if (iguales_sin_mayusculas(t, "SOLUC")) continue;  // la escribe el programa de horarios
-    const auto dbf = buscar_entrada(preparacion_, t + ".DBF");
-    if (!dbf) throw Error("Falta la tabla preparada " + texto_ruta(preparacion_ / (t + ".DBF")));
-    const auto mdx = buscar_entrada(preparacion_, t + ".MDX");
-    const auto dbf_vivo = buscar_entrada(trabajo_, t + ".DBF");
-    const auto mdx_vivo = buscar_entrada(trabajo_, t + ".MDX");
-    pasos.push_back({*dbf, dbf_vivo.value_or(trabajo_ / (t + ".DBF"))});
-    if (mdx) pasos.push_back({*mdx, mdx_vivo.value_or(trabajo_ / (t + ".MDX"))});
-    else if (mdx_vivo) pasos.push_back({{}, *mdx_vivo});
+  for (const Sustitucion& x : sustituciones) {
+    const auto dbf = buscar_entrada(preparacion, x.tabla + ".DBF");
+    const auto mdx = buscar_entrada(preparacion, x.tabla + ".MDX");
+    const auto dbf_vivo = buscar_entrada(trabajo, x.tabla + ".DBF");
+    const auto mdx_vivo = buscar_entrada(trabajo, x.tabla + ".MDX");
+    if (dbf) pasos.push_back({*dbf, dbf_vivo.value_or(trabajo / (x.tabla + ".DBF"))});
+    if (x.con_indice && mdx) pasos.push_back({*mdx, mdx_vivo.value_or(trabajo / (x.tabla + ".MDX"))});
+    if (!x.con_indice && mdx_vivo) pasos.push_back({{}, *mdx_vivo});
     if (dbf_vivo) vivos.push_back(*dbf_vivo);
     if (mdx_vivo) vivos.push_back(*mdx_vivo);
   }
-  // Antes de tocar nada: ningún archivo vivo está en uso. Los bloqueos se mantienen
-  // mientras se sustituyen, para que nadie los abra entre la comprobación y el cambio.
-  std::vector<ArchivoBloqueado> bloqueos;
-  for (const auto& p : vivos) {
-    try {
-      bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
-    } catch (const Error&) {
-      throw Error(mensaje_en_uso(p));
-    }
+  // Antes de tocar nada, ningún archivo vivo está en uso. Después se cierran todos, porque
+  // Windows no deja sustituir un archivo abierto, ni siquiera por quien lo abrió.
+  {
+    std::vector<ArchivoBloqueado> bloqueos;
+    for (const auto& p : vivos) bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
   }
   for (const Paso& p : pasos) {
-    std::error_code ec;
-    if (p.preparado.empty()) fs::remove(p.vivo, ec);
-    else fs::rename(p.preparado, p.vivo, ec);
-    if (ec) throw Error("No se puede sustituir el archivo " + texto_ruta(p.vivo) + ": " + ec.message());
+    if (p.preparado.empty()) borrar_archivo(p.vivo);
+    else sustituir_archivo(p.preparado, p.vivo);
   }
-  bloqueos.clear();
-  confirmada_ = true;
+  volcar_carpeta(trabajo);
+  borrar_archivo(preparacion / std::string(kMarca));
   std::error_code ec;
-  fs::remove_all(preparacion_, ec);
+  fs::remove_all(preparacion, ec);
+  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+}
+
+}  // namespace
+
+std::optional<std::string> Preparacion::recuperar(const fs::path& carpeta_trabajo) {
+  const fs::path preparacion = carpeta_trabajo / std::string(kNombrePreparacion);
+  std::error_code ec;
+  if (!fs::exists(preparacion, ec)) return std::nullopt;
+  const fs::path marca = preparacion / std::string(kMarca);
+  if (fs::exists(marca, ec)) {
+    terminar(carpeta_trabajo, preparacion, leer_marca(marca));
+    return "La exportación anterior se interrumpió mientras sustituía las tablas: se ha terminado de sustituirlas "
+           "y la carpeta de trabajo tiene ya todas las tablas de esa exportación.";
+  }
+  fs::remove_all(preparacion, ec);
+  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+  return "Se ha borrado la preparación incompleta de una exportación interrumpida; las tablas de la carpeta de "
+         "trabajo no se habían tocado.";
+}
+
+Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_trabajo) {
+  exigir_carpeta(trabajo_);
+  preparacion_ = trabajo_ / std::string(kNombrePreparacion);
+  (void)recuperar(trabajo_);  // la que dejara una ejecución interrumpida
+  crear_carpeta(preparacion_);
+}
+
+Preparacion::~Preparacion() {
+  // Sin marca, las tablas vivas no se han tocado: la preparación se borra entera. Con ella,
+  // se queda para que la próxima ejecución termine de sustituir.
+  std::error_code ec;
+  if (!marcada_) fs::remove_all(preparacion_, ec);
+}
+
+void Preparacion::confirmar(std::span<const std::string> tablas, Informe* informe) {
+  std::vector<Sustitucion> sustituciones;
+  std::vector<fs::path> preparados;
+  for (const std::string& t : tablas) {
+    if (iguales_sin_mayusculas(t, "SOLUC")) continue;  // la escribe el programa de horarios
+    const auto dbf = buscar_entrada(preparacion_, t + ".DBF");
+    if (!dbf) throw Error("Falta la tabla preparada «" + texto_ruta(preparacion_ / (t + ".DBF")) + "».");
+    const auto mdx = buscar_entrada(preparacion_, t + ".MDX");
+    preparados.push_back(*dbf);
+    if (mdx) preparados.push_back(*mdx);
+    sustituciones.push_back({t, mdx.has_value()});
+  }
+  // Antes de tocar nada: cada archivo vivo se puede abrir en exclusiva. Si no, el Error dice
+  // por qué (en uso por otro programa, o algo que no es una tabla en su sitio) y las tablas
+  // vivas quedan como estaban.
+  {
+    std::vector<ArchivoBloqueado> bloqueos;
+    for (const Sustitucion& x : sustituciones)
+      for (const char* ext : {".DBF", ".MDX"})
+        for (const auto& p : todas_las_entradas(trabajo_, x.tabla + ext))
+          bloqueos.push_back(ArchivoBloqueado::abrir(p, Modo::exclusivo));
+  }
+  // Las tablas preparadas, en el disco; después la marca, también en el disco. Un fallo
+  // hasta aquí deja las tablas vivas como estaban (el destructor borra la preparación).
+  for (const auto& p : preparados) volcar_archivo(p);
+  volcar_carpeta(preparacion_);
+  const fs::path temporal = preparacion_ / std::string(kMarcaTemporal);
+  escribir_volcado(temporal, texto_marca(sustituciones));
+  sustituir_archivo(temporal, preparacion_ / std::string(kMarca));
+  try {
+    volcar_carpeta(preparacion_);
+  } catch (const Error&) {
+    std::error_code ec;
+    fs::remove(preparacion_ / std::string(kMarca), ec);
+    throw;
+  }
+  // Desde aquí la exportación está decidida: se termina ahora o en la próxima ejecución.
+  marcada_ = true;
+  try {
+    terminar(trabajo_, preparacion_, sustituciones);
+  } catch (const Error& primero) {
+    try {
+      terminar(trabajo_, preparacion_, sustituciones);
+    } catch (const Error& segundo) {
+      throw Error(std::string(segundo.what()) +
+                  ". Las tablas de esta exportación están completas en la carpeta de preparación: la próxima "
+                  "exportación o importación terminará de sustituirlas.");
+    }
+    if (informe != nullptr)
+      informe->avisa(std::string("Al sustituir las tablas hubo un fallo (") + primero.what() +
+                     "); se volvió a intentar y las tablas están completas.");
+  }
 }
 
 }  // namespace tts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,12 +14,18 @@
 
 namespace tts {
 
+class Informe;
+
 inline constexpr std::string_view kCarpetaTrabajo = "C:\\QTEMP";
 
 // "C:\X\Y" -> $WINEPREFIX/drive_c/X/Y (WINEPREFIX, por defecto ~/.wine); "\X\Y" (desde la
 // raíz de la unidad actual) -> la unidad c:. Cada componente se busca sin distinguir
 // mayúsculas entre las entradas que existen; si no existe ninguna, queda como se dio.
 std::filesystem::path resolver_ruta_windows(std::string_view ruta);
+
+// Error que dice que la carpeta de trabajo no existe (y que la utilidad no la crea), o que
+// no es una carpeta. Sin efecto si la carpeta existe.
+void exigir_carpeta_de_trabajo(const std::filesystem::path& carpeta);
 
 // El archivo de la tabla (nombre sin extensión + ".DBF" / ".MDX") en una carpeta, buscando
 // sin distinguir mayúsculas la entrada que ya exista.
@@ -33,11 +40,17 @@ void tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
 
 // La preparación de la exportación: las tablas se construyen en una carpeta dentro de la
 // carpeta de trabajo y sólo sustituyen a las vivas cuando todos los pasos han ido bien.
-// Al crearla se borra la que hubiera dejado una ejecución interrumpida. Si no se confirma,
-// el destructor la borra y las tablas vivas quedan como estaban.
+// La sustitución no la rompe una caída: las tablas preparadas se vuelcan al disco, la
+// preparación se marca completa, y sólo entonces se sustituyen las vivas una a una. Una
+// preparación completa que encuentre la ejecución siguiente (de cualquier dirección) se
+// termina de sustituir; una sin marca se borra, porque las vivas no se tocaron. Así la
+// carpeta de trabajo tiene siempre las tablas de una sola exportación, enteras.
 class Preparacion {
  public:
-  explicit Preparacion(const std::filesystem::path& carpeta_trabajo);  // Error si la carpeta no existe
+  // Recupera la preparación que dejara una ejecución interrumpida (ver recuperar) y crea una
+  // vacía. Error si la carpeta de trabajo no existe.
+  explicit Preparacion(const std::filesystem::path& carpeta_trabajo);
+  // Sin marca de completa, borra la preparación: las tablas vivas quedan como estaban.
   ~Preparacion();
   Preparacion(const Preparacion&) = delete;
   Preparacion& operator=(const Preparacion&) = delete;
@@ -45,14 +58,22 @@ class Preparacion {
   const std::filesystem::path& carpeta() const { return preparacion_; }
 
   // Comprueba que ningún archivo vivo que se va a sustituir lo tenga abierto otro programa
-  // (Error, antes de tocar nada), mueve cada archivo preparado sobre su nombre vivo (y borra
-  // el .MDX vivo de las tablas que no tienen), y borra la carpeta de preparación.
-  void confirmar(std::span<const std::string> tablas);
+  // (Error, antes de tocar nada), vuelca al disco las tablas preparadas, marca la
+  // preparación completa, mueve cada archivo preparado sobre su nombre vivo (y borra el .MDX
+  // vivo de las tablas que no tienen) y borra la preparación. Un fallo antes de la marca deja
+  // las vivas como estaban; uno después se reintenta una vez (y se avisa en el informe, si
+  // se da); si vuelve a fallar, Error y la próxima ejecución termina la sustitución.
+  void confirmar(std::span<const std::string> tablas, Informe* informe = nullptr);
+
+  // Lo que haya dejado en la carpeta de trabajo una exportación interrumpida: una preparación
+  // completa se termina de sustituir, una incompleta se borra. Devuelve la frase para el
+  // informe, o nada si no había preparación. Error si una tabla viva está en uso.
+  static std::optional<std::string> recuperar(const std::filesystem::path& carpeta_trabajo);
 
  private:
   std::filesystem::path trabajo_;
   std::filesystem::path preparacion_;
-  bool confirmada_ = false;
+  bool marcada_ = false;
 };
 
 }  // namespace tts

@@ -10,9 +10,23 @@ namespace tts {
 
 void Componente::abrir(const std::filesystem::path& carpeta) {
   cerrar();
+  exigir_carpeta_de_trabajo(carpeta);
   const auto ruta = archivo_tabla(carpeta, tabla_);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ruta, ec)) throw Error(nombre_ + ": No existe la tabla " + texto_ruta(ruta));
+  const auto estado = std::filesystem::status(ruta, ec);
+  if (std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado))
+    throw Error("La tabla " + tabla_ + ".DBF de la carpeta de trabajo «" + texto_ruta(carpeta) +
+                "» no es un archivo sino una carpeta o un dispositivo: quítela de allí y vuelva a " +
+                (tabla_ == "SOLUC" ? "escribir la solución desde el programa de horarios." : "exportar."));
+  if (!std::filesystem::is_regular_file(estado)) {
+    const std::string falta = "No existe la tabla " + tabla_ + ".DBF en la carpeta de trabajo «" + texto_ruta(carpeta) + "». ";
+    // SOLUC la escribe el programa de horarios; las demás, la exportación.
+    throw Error(falta + (tabla_ == "SOLUC"
+                             ? "El programa de horarios la escribe cuando termina el horario: termínelo allí y vuelva a "
+                               "importar."
+                             : "Sale de la exportación: exporte primero el archivo de la administración y vuelva a "
+                               "importar."));
+  }
   abierta_.emplace(Tabla::abrir(ruta, Modo::exclusivo, nombre_));
 }
 
@@ -27,7 +41,7 @@ void Componente::cerrar() {
 }
 
 Tabla& Componente::tabla() {
-  if (!abierta_) throw Error(nombre_ + ": la tabla " + tabla_ + " no está abierta");
+  if (!abierta_) throw Error("La tabla " + tabla_ + ".DBF no está abierta.");
   return *abierta_;
 }
 

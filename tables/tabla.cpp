@@ -677,7 +677,9 @@ void Tabla::cerrar() {
     t.archivo.cerrar();
     throw;
   }
-  t.archivo.cerrar();
+  // Lo escrito se da por bueno sólo si el cierre tampoco falla.
+  if (t.cambios) t.archivo.cerrar_comprobando();
+  else t.archivo.cerrar();
 }
 
 void Tabla::anotar_cortes_en(Informe* informe) { impl_->informe = informe; }

@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -15,11 +16,15 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/interno.h"
+#include "xml/reguardado.h"
 #include "xml/ruta.h"
+#include "xml/windows1252.h"
 
 namespace tts {
 
@@ -49,9 +54,29 @@ std::string leer_bytes(const fs::path& archivo) {
   std::ifstream entrada = abrir_para_leer(archivo);
   std::ostringstream bytes;
   bytes << entrada.rdbuf();
-  if (entrada.bad())
-    throw Error("El archivo XML no se puede leer: " + texto_ruta(archivo) + " (error de entrada y salida)");
+  if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
   return std::move(bytes).str();
+}
+
+// Un texto más largo que el límite de libxml2 para un nodo de texto (10 MB) no cabe en un
+// archivo de la administración; el analizador no siempre lo rechaza, así que se mira aquí:
+// el primero que pasa, con su línea, o nada.
+std::optional<std::pair<std::size_t, long>> texto_desmedido(xmlDoc* d) {
+  xmlNode* n = xmlDocGetRootElement(d);
+  while (n != nullptr) {
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content != nullptr) {
+      const std::size_t largo = std::strlen(c(n->content));
+      if (largo > XML_MAX_TEXT_LENGTH) return std::pair{largo, xmlGetLineNo(n)};
+    }
+    // Recorrido en profundidad sin recursión.
+    if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != nullptr && n->next == nullptr) n = n->parent == reinterpret_cast<xmlNode*>(d) ? nullptr : n->parent;
+    if (n != nullptr) n = n->next;
+  }
+  return std::nullopt;
 }
 
 bool es_ancestro_o_igual(const xmlNode* posible, const xmlNode* nodo) {
@@ -87,9 +112,11 @@ struct Documento::Impl {
   // Los sueltos se declaran después del documento para liberarse antes que él.
   std::unique_ptr<xmlDoc, LiberaDoc> doc;
   Sueltos sueltos;
+  std::optional<std::string> leido_como_utf8;
 
   void reemplazar(xmlDoc* nuevo) {
     sueltos.liberar();
+    leido_como_utf8.reset();
     doc.reset(nuevo);
     doc->_private = &sueltos;
   }
@@ -263,24 +290,41 @@ void Documento::cargar(const std::filesystem::path& archivo) {
 void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) {
   iniciar_libxml2();
   const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.empty()) throw Error("El archivo XML está vacío: " + archivo);
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + archivo);
+  if (bytes.empty()) vacio(archivo);
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
 
   std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlNewParserCtxt());
-  if (!ctxt || ctxt->sax == nullptr) throw Error("No se pudo preparar el análisis del archivo XML " + archivo);
+  if (!ctxt || ctxt->sax == nullptr) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
   EstadoAnalisis estado;
   ctxt->_private = &estado;
   vigilar(*ctxt->sax);
 
+  // Un archivo que declara una codificación de un byte pero está en UTF-8 se lee como UTF-8;
+  // el documento conserva la codificación declarada, que es la del resultado.
+  std::optional<std::string> reguardado = utf8_declarado_de_un_byte(bytes);
+  int opciones = opciones_seguras();
+  if (reguardado) opciones |= XML_PARSE_IGNORE_ENC;
   xmlDoc* leido = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    nombre.empty() ? nullptr : archivo.c_str(), nullptr, opciones_seguras());
+                                    nombre.empty() ? nullptr : archivo.c_str(), reguardado ? "UTF-8" : nullptr,
+                                    opciones);
   std::unique_ptr<xmlDoc, LiberaDoc> nuevo(leido);
   if (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)) estado.declara_dtd = true;
   exigir_sin_dtd(estado, archivo);
   exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo);
-  if (xmlDocGetRootElement(nuevo.get()) == nullptr) throw Error("El archivo XML no tiene elemento raíz: " + archivo);
+  if (xmlDocGetRootElement(nuevo.get()) == nullptr) sin_raiz(archivo);
+  if (reguardado) {
+    xmlFree(const_cast<xmlChar*>(nuevo->encoding));
+    nuevo->encoding = xmlStrdup(x(*reguardado));
+  }
+  if (const auto t = texto_desmedido(nuevo.get())) texto_demasiado_largo(archivo, t->first, t->second);
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
+  impl_->leido_como_utf8 = std::move(reguardado);
+}
+
+const std::optional<std::string>& Documento::leido_como_utf8() const {
+  arbol();
+  return impl_->leido_como_utf8;
 }
 
 std::vector<Nodo> Documento::seleccionar(std::string_view ruta) const {
@@ -355,16 +399,14 @@ std::string Documento::serializar() const {
 
 void Documento::guardar(const std::filesystem::path& archivo) const {
   const std::string bytes = serializar();
-  errno = 0;
-  std::ofstream salida(archivo, std::ios::binary | std::ios::trunc);
-  if (!salida) {
-    const int err = errno;
-    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) +
-                (err ? " (" + motivo(err) + ")" : std::string()));
+  // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro.
+  try {
+    escribir_volcado(archivo, bytes);
+  } catch (const ErrorArchivo& e) {
+    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "» (" + e.motivo() +
+                "). Compruebe que la carpeta existe, que tiene permiso para escribir en ella y que queda espacio en el "
+                "disco.");
   }
-  salida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  salida.close();
-  if (!salida) throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(archivo));
 }
 
 }  // namespace tts

@@ -6,13 +6,14 @@
 //
 // Carga segura: lee los bytes del archivo y los analiza desde memoria, sin red, sin cargar
 // DTD ni entidades externas y con los límites de expansión de libxml2. Un archivo que no es
-// XML bien formado, o que declara un DTD o entidades, es un Error con el mensaje del
-// analizador, la línea y la columna.
+// XML bien formado, o que declara un DTD o entidades, es un Error con una frase en castellano
+// que da la línea y la columna (xml/frases_error.h).
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ class Documento {
   void cargar(const std::filesystem::path& archivo);
   // Igual, desde bytes en memoria; nombre sirve para los mensajes.
   void cargar_memoria(std::string_view bytes, std::string_view nombre = "");
+  // Tras cargar un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
+  // (xml/reguardado.h): la codificación declarada, que el documento conserva para guardar.
+  // Nada si el archivo se leyó como declara.
+  const std::optional<std::string>& leido_como_utf8() const;
 
   // Elementos que casan con una ruta absoluta del subconjunto admitido: pasos de nombre de
   // elemento, uno de los cuales puede llevar [@seq="NOMBRE"]. Por ejemplo

@@ -5,10 +5,11 @@
 #include <libxml/xmlsave.h>
 
 #include <cerrno>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/interno.h"
@@ -34,8 +35,8 @@ struct EscrituraXml::Impl {
   }
 
   std::filesystem::path archivo;
-  std::ofstream salida;
-  int error = 0;        // errno del primer fallo de escritura
+  std::optional<ArchivoEnEscritura> salida;
+  std::optional<std::string> error;  // motivo del primer fallo de escritura
   bool fallo = false;
   Documento documento;
   xmlSaveCtxt* guardado = nullptr;
@@ -45,11 +46,14 @@ struct EscrituraXml::Impl {
   static int al_escribir(void* contexto, const char* bytes, int largo) {
     auto& impl = *static_cast<Impl*>(contexto);
     if (impl.fallo) return -1;
-    errno = 0;
-    impl.salida.write(bytes, largo);
-    if (!impl.salida) {
+    try {
+      impl.salida->escribir(std::string_view(bytes, static_cast<std::size_t>(largo)));
+    } catch (const ErrorArchivo& e) {
       impl.fallo = true;
-      impl.error = errno;
+      impl.error = e.motivo();
+      return -1;
+    } catch (...) {
+      impl.fallo = true;
       return -1;
     }
     return largo;
@@ -68,9 +72,14 @@ struct EscrituraXml::Impl {
   }
 
   void comprobar() const {
-    if (fallo)
-      throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(archivo) +
-                  (error ? " (" + motivo(error) + ")" : std::string()));
+    if (fallo) no_se_escribe(error.value_or("no se pudo escribir"));
+  }
+
+  // Como Documento::guardar.
+  [[noreturn]] void no_se_escribe(const std::string& motivo) const {
+    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "» (" + motivo +
+                "). Compruebe que la carpeta existe, que tiene permiso para escribir en ella y que queda espacio en "
+                "el disco.");
   }
 
   xmlNode* suelto(Nodo elemento, const char* operacion) const {
@@ -89,12 +98,10 @@ EscrituraXml::EscrituraXml(const std::filesystem::path& archivo, Documento docum
   xmlDoc* d = i.documento.arbol();
   if (xmlDocGetRootElement(d) != nullptr)
     throw Error("No se puede escribir en flujo un documento XML que ya tiene elemento raíz");
-  errno = 0;
-  i.salida.open(archivo, std::ios::binary | std::ios::trunc);
-  if (!i.salida) {
-    const int err = errno;
-    throw Error("No se puede escribir el archivo XML: " + texto_ruta(archivo) +
-                (err ? " (" + motivo(err) + ")" : std::string()));
+  try {
+    i.salida.emplace(archivo);
+  } catch (const ErrorArchivo& e) {
+    i.no_se_escribe(e.motivo());
   }
   // La misma codificación que Documento::guardar: la del origen, o UTF-8 sin nombrarla.
   const char* codificacion = d->encoding ? c(d->encoding) : nullptr;
@@ -161,8 +168,12 @@ void EscrituraXml::terminar() {
   i.terminado = true;
   i.comprobar();
   if (vaciado < 0 || cerrado < 0) throw Error("No se pudo escribir el documento XML");
-  i.salida.close();
-  if (!i.salida) throw Error("No se pudo terminar de escribir el archivo XML: " + texto_ruta(i.archivo));
+  // Entero y en el disco antes de que nadie lo ponga en lugar de otro.
+  try {
+    i.salida->terminar();
+  } catch (const ErrorArchivo& e) {
+    i.no_se_escribe(e.motivo());
+  }
 }
 
 }  // namespace tts

@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -10,8 +11,11 @@
 #include <cstring>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
+#include "xml/frases_error.h"
+#include "xml/windows1252.h"
 
 namespace tts::xml_interno {
 
@@ -19,7 +23,7 @@ namespace fs = std::filesystem;
 
 void iniciar_libxml2() {
   // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), true);
+  static const bool iniciado = (xmlInitParser(), registrar_windows_1252(), true);
   (void)iniciado;
 }
 
@@ -27,42 +31,57 @@ std::string nombre_para_mensajes(std::string_view nombre) {
   return nombre.empty() ? std::string("(documento en memoria)") : std::string(nombre);
 }
 
-std::string motivo(int codigo) {
-  switch (codigo) {
-    case EACCES:
-    case EPERM: return "sin permiso";
-    case ENOTDIR: return "una parte de la ruta no es una carpeta";
-    case ENAMETOOLONG: return "la ruta es demasiado larga";
-    case ELOOP: return "la ruta tiene demasiados enlaces";
-    case EIO: return "error de entrada y salida";
-    case ENOENT: return "la ruta no existe";
-    case EISDIR: return "es una carpeta";
-    case ENOSPC: return "no queda espacio en el disco";
-    case EROFS: return "el disco es de sólo lectura";
-    default: return std::strerror(codigo);
-  }
+void no_se_lee(const fs::path& archivo, const std::string& por_que) {
+  throw Error("El archivo «" + texto_ruta(archivo) + "» no se puede leer (" + por_que +
+              "). Compruebe que existe y que tiene permiso para leerlo, o elija otro.");
+}
+
+void vacio(const std::string& archivo) {
+  throw Error("El archivo «" + archivo + "» está vacío: no tiene nada que leer. Elija el archivo XML que exportó "
+              "la administración.");
+}
+
+void demasiado_grande(const std::string& archivo) {
+  throw Error("El archivo «" + archivo + "» es demasiado grande para leerlo (más de 2 GB): no puede ser un archivo "
+              "de la administración.");
+}
+
+void sin_raiz(const std::string& archivo) {
+  throw Error("El archivo «" + archivo + "» no tiene elemento raíz: no es un archivo de la administración.");
+}
+
+void texto_demasiado_largo(const std::string& archivo, std::size_t largo, long linea) {
+  throw Error("El archivo «" + archivo + "» tiene un texto de " + std::to_string(largo) + " bytes" +
+              (linea > 0 ? " en la línea " + std::to_string(linea) : std::string()) + ", más de los " +
+              std::to_string(XML_MAX_TEXT_LENGTH) +
+              " que se admiten: no es un archivo de intercambio de la administración. Elija el archivo XML de la "
+              "administración.");
 }
 
 std::ifstream abrir_para_leer(const fs::path& archivo) {
-  const std::string nombre = texto_ruta(archivo);
+  const std::string nombre = "«" + texto_ruta(archivo) + "»";
   std::error_code ec;
   const auto estado = fs::status(archivo, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory)
-    throw Error("El archivo XML no se puede leer: " + nombre + " (" + motivo(ec.value()) + ")");
-  if (!fs::exists(estado)) throw Error("El archivo XML no existe: " + nombre);
-  if (fs::is_directory(estado)) throw Error("El archivo XML es una carpeta, no un archivo: " + nombre);
+  if (ec && ec != std::errc::no_such_file_or_directory) no_se_lee(archivo, motivo_sistema(ec.value()));
+  if (!fs::exists(estado)) throw Error("El archivo " + nombre + " no existe. Elija el archivo XML de la administración.");
+  if (fs::is_directory(estado))
+    throw Error(nombre + " es una carpeta, no un archivo. Elija el archivo XML de la administración que hay dentro.");
   // Un dispositivo o una tubería podrían no acabar nunca.
-  if (!fs::is_regular_file(estado)) throw Error("El archivo XML no es un archivo normal: " + nombre);
+  if (!fs::is_regular_file(estado))
+    throw Error(nombre + " no es un archivo normal (es un dispositivo, una tubería o algo parecido). Elija el "
+                "archivo XML de la administración.");
   const auto tamano = fs::file_size(archivo, ec);
-  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + nombre);
+  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) demasiado_grande(texto_ruta(archivo));
   errno = 0;
   std::ifstream entrada(archivo, std::ios::binary);
   if (!entrada) {
     const int err = errno;
-    throw Error("El archivo XML no se puede leer: " + nombre + (err ? " (" + motivo(err) + ")" : std::string()));
+    no_se_lee(archivo, err ? motivo_sistema(err) : "el sistema no dice por qué");
   }
   return entrada;
 }
+
+EstadoAnalisis::~EstadoAnalisis() { xmlResetError(&error); }
 
 namespace {
 
@@ -76,14 +95,8 @@ EstadoAnalisis& estado_de(void* contexto) {
 void al_error(void* contexto, xmlError* error) {
   if (contexto == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
   auto& estado = estado_de(contexto);
-  if (estado.mensaje) return;
-  std::string mensaje = error->message ? error->message : "error desconocido";
-  // Algunos mensajes ocupan varias líneas: van en una.
-  std::replace(mensaje.begin(), mensaje.end(), '\n', ' ');
-  while (!mensaje.empty() && mensaje.back() == ' ') mensaje.pop_back();
-  estado.mensaje = std::move(mensaje);
-  estado.linea = error->line;
-  estado.columna = error->int2;
+  if (estado.hay_error) return;
+  estado.hay_error = xmlCopyError(error, &estado.error) == 0;
 }
 
 // Un DTD (subconjunto interno o externo) o una declaración de entidad detienen el análisis:
@@ -114,24 +127,17 @@ int opciones_seguras() { return XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_
 
 void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo) {
   if (!estado.declara_dtd) return;
-  throw Error("El archivo XML " + archivo + " declara un DTD o entidades, que no se admiten" +
-              (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()));
+  throw Error("El archivo «" + archivo + "» declara un DTD o entidades" +
+              (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()) +
+              ", que no se admiten: los archivos de la administración no los llevan. Vuelva a sacar el archivo de "
+              "la administración.");
 }
 
 void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo) {
-  if (bien_formado && !estado.mensaje) return;
-  std::string mensaje = "El archivo XML no es válido: " + archivo + ": ";
-  if (estado.mensaje) {
-    mensaje += *estado.mensaje;
-    if (estado.linea > 0) {
-      mensaje += " (línea " + std::to_string(estado.linea);
-      if (estado.columna > 0) mensaje += ", columna " + std::to_string(estado.columna);
-      mensaje += ")";
-    }
-  } else {
-    mensaje += "el analizador no dio un documento";
-  }
-  throw Error(mensaje);
+  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
+  if (!bien_formado)
+    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "
+                "sacar el archivo de la administración.");
 }
 
 }  // namespace tts::xml_interno

@@ -5,6 +5,7 @@
 // documento igual que la carga entera.
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/interno.h"
+#include "xml/reguardado.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -82,6 +84,13 @@ struct Sobre::Lectura : EstadoAnalisis {
   std::size_t datos_abiertos = 0;   // > 0 dentro de un dato que se guarda
   bool hay_raiz = false;
   std::exception_ptr fallo;  // un Error de un manejador, que sale al acabar
+  // El texto seguido que se está leyendo dentro de la raíz (lo que la carga entera deja en
+  // un solo nodo de texto, o de CDATA), y el primero que pasa del largo admitido.
+  enum class Corrido : unsigned char { ninguno, texto, cdata } corrido = Corrido::ninguno;
+  std::size_t largo_corrido = 0;
+  long linea_corrido = 0;
+  std::size_t largo_desmedido = 0;
+  long linea_desmedido = 0;
 
   Lectura(Sobre& s, bool prologo) : sobre(s), con_prologo(prologo) {}
 
@@ -104,6 +113,7 @@ struct Sobre::Lectura : EstadoAnalisis {
         if (!seq) return Papel::otro;
         for (auto& g : sobre.grupos_)
           if (g.seq == *seq) {
+            g.presente = true;
             grupo = &g;
             return Papel::grupo;
           }
@@ -139,6 +149,26 @@ struct Sobre::Lectura : EstadoAnalisis {
       throw Error("El grupo «" + grupo->seq + "» del archivo XML es demasiado grande");
     grupo->datos.push_back({static_cast<std::uint32_t>(hallado - nombres.begin()),
                             static_cast<std::uint32_t>(grupo->textos.size()), 0});
+  }
+
+  // Acaba el texto seguido que se estaba leyendo, si lo hay.
+  void cortar() {
+    if (corrido != Corrido::ninguno && largo_corrido > XML_MAX_TEXT_LENGTH && largo_desmedido == 0) {
+      largo_desmedido = largo_corrido;
+      linea_desmedido = linea_corrido;
+    }
+    corrido = Corrido::ninguno;
+    largo_corrido = 0;
+  }
+
+  void contar(Corrido tipo, int largo, long linea) {
+    if (abiertos.empty() || largo <= 0) return;
+    if (corrido != tipo) {
+      cortar();
+      corrido = tipo;
+      linea_corrido = linea;
+    }
+    largo_corrido += static_cast<std::size_t>(largo);
   }
 
   void texto(const xmlChar* t, int largo) {
@@ -181,6 +211,7 @@ void al_acabar_documento(void* ctx) {
 void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* uri, int, const xmlChar**, int n,
               int, const xmlChar** atributos) {
   protegido(ctx, [&](Lectura& l) {
+    l.cortar();
     if (l.abiertos.empty()) l.hay_raiz = true;
     const Papel papel = l.papel_de(nombre, uri, n, atributos);
     if (papel == Papel::dato) ++l.datos_abiertos;
@@ -190,6 +221,7 @@ void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* u
 
 void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   protegido(ctx, [&](Lectura& l) {
+    l.cortar();
     if (l.abiertos.empty()) return;
     const Papel papel = l.abiertos.back();
     l.abiertos.pop_back();
@@ -200,19 +232,31 @@ void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void al_texto(void* ctx, const xmlChar* texto, int largo) {
-  protegido(ctx, [&](Lectura& l) { l.texto(texto, largo); });
+  protegido(ctx, [&](Lectura& l) {
+    l.contar(Lectura::Corrido::texto, largo, xmlSAX2GetLineNumber(ctx));
+    l.texto(texto, largo);
+  });
+}
+
+void al_cdata(void* ctx, const xmlChar* texto, int largo) {
+  protegido(ctx, [&](Lectura& l) {
+    l.contar(Lectura::Corrido::cdata, largo, xmlSAX2GetLineNumber(ctx));
+    l.texto(texto, largo);
+  });
 }
 
 // Comentarios e instrucciones de proceso fuera de la raíz: al documento del prólogo, con
 // los manejadores de libxml2 (que los cuelgan del documento porque no hay elemento abierto).
 void al_comentario(void* ctx, const xmlChar* texto) {
   protegido(ctx, [&](Lectura& l) {
+    l.cortar();
     if (l.con_prologo && l.abiertos.empty()) xmlSAX2Comment(ctx, texto);
   });
 }
 
 void al_instruccion(void* ctx, const xmlChar* destino, const xmlChar* datos) {
   protegido(ctx, [&](Lectura& l) {
+    l.cortar();
     if (l.con_prologo && l.abiertos.empty()) xmlSAX2ProcessingInstruction(ctx, destino, datos);
   });
 }
@@ -225,20 +269,22 @@ constexpr std::size_t kTrozo = 64 * 1024;
 // Lee los bytes que da `siguiente` (un trozo cada vez; vacío al acabar). El analizador es
 // el mismo que el de la carga entera (el de extracción, que pide los bytes según los
 // necesita y descarta los ya analizados), con otros manejadores: da los mismos errores.
+// reguardado: la codificación declarada de un archivo que se lee como UTF-8
+// (xml/reguardado.h), o nada.
 template <class Fuente>
-Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo,
-                     std::span<const std::string_view> grupos, bool con_prologo) {
+Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
+                     bool con_prologo, std::optional<std::string> reguardado) {
   iniciar_libxml2();
   Sobre sobre;
   for (auto seq : grupos)
-    if (!sobre.leido(seq)) sobre.grupos_.push_back(GrupoLeido{std::string(seq), {}, {}, {}, {}, {}});
+    if (!sobre.leido(seq)) sobre.grupos_.push_back(GrupoLeido{std::string(seq), false, {}, {}, {}, {}, {}});
 
   struct Entrada {
     Fuente& siguiente;
     std::string_view pendiente;
     std::exception_ptr fallo;
   } entrada{siguiente, siguiente(), nullptr};
-  if (entrada.pendiente.empty()) throw Error("El archivo XML está vacío: " + archivo);
+  if (entrada.pendiente.empty()) vacio(archivo);
   const auto leer = [](void* contexto, char* bufer, int largo) -> int {
     auto& e = *static_cast<Entrada*>(contexto);
     try {
@@ -262,16 +308,17 @@ Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo,
   sax.endElementNs = al_cerrar;
   sax.characters = al_texto;
   sax.ignorableWhitespace = al_texto;
-  sax.cdataBlock = al_texto;
+  sax.cdataBlock = al_cdata;
   sax.comment = al_comentario;
   sax.processingInstruction = al_instruccion;
   sax.reference = nullptr;
   vigilar(sax);
 
   std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(
-      xmlCreateIOParserCtxt(&sax, nullptr, leer, nullptr, &entrada, XML_CHAR_ENCODING_NONE));
-  if (!ctxt) throw Error("No se pudo preparar el análisis del archivo XML " + archivo);
-  xmlCtxtUseOptions(ctxt.get(), opciones_seguras());
+      xmlCreateIOParserCtxt(&sax, nullptr, leer, nullptr, &entrada,
+                            reguardado ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE));
+  if (!ctxt) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
+  xmlCtxtUseOptions(ctxt.get(), opciones_seguras() | (reguardado ? XML_PARSE_IGNORE_ENC : 0));
   Lectura lectura(sobre, con_prologo);
   ctxt->_private = static_cast<EstadoAnalisis*>(&lectura);
   xmlParseDocument(ctxt.get());
@@ -280,12 +327,19 @@ Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo,
   if (lectura.fallo) std::rethrow_exception(lectura.fallo);
   exigir_sin_dtd(lectura, archivo);
   exigir_bien_formado(lectura, ctxt->wellFormed != 0, archivo);
-  if (!lectura.hay_raiz) throw Error("El archivo XML no tiene elemento raíz: " + archivo);
+  if (!lectura.hay_raiz) sin_raiz(archivo);
+  lectura.cortar();
+  if (lectura.largo_desmedido > 0) texto_demasiado_largo(archivo, lectura.largo_desmedido, lectura.linea_desmedido);
   if (con_prologo) {
     xmlDoc* prologo = ctxt->myDoc;
     ctxt->myDoc = nullptr;
+    if (reguardado && prologo != nullptr) {
+      xmlFree(const_cast<xmlChar*>(prologo->encoding));
+      prologo->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(reguardado->c_str()));
+    }
     sobre.prologo_ = std::unique_ptr<Documento>(new Documento(prologo));
   }
+  sobre.leido_como_utf8_ = std::move(reguardado);
   return sobre;
 }
 
@@ -295,16 +349,24 @@ Sobre Sobre::leer(const std::filesystem::path& archivo, std::span<const std::str
   std::string bufer(kTrozo, '\0');
   const auto siguiente = [&]() -> std::string_view {
     entrada.read(bufer.data(), static_cast<std::streamsize>(bufer.size()));
-    if (entrada.bad()) throw Error("El archivo XML no se puede leer: " + nombre + " (error de entrada y salida)");
+    if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
     return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
   };
-  return leer_de(siguiente, nombre, grupos, con_prologo);
+  // Una primera pasada, sólo si la declaración nombra una codificación de un byte: si los
+  // bytes son UTF-8 (un archivo que un editor volvió a guardar) se leen como UTF-8.
+  RevisionReguardado revision;
+  for (std::string_view trozo = siguiente(); !trozo.empty() && revision.mira(); trozo = siguiente())
+    revision.anadir(trozo);
+  entrada.clear();
+  entrada.seekg(0);
+  if (!entrada) no_se_lee(archivo, "no se puede volver a su principio");
+  return leer_de(siguiente, nombre, grupos, con_prologo, revision.acabar());
 }
 
 Sobre Sobre::leer_memoria(std::string_view bytes, std::span<const std::string_view> grupos, std::string_view nombre,
                           bool con_prologo) {
   const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw Error("El archivo XML es demasiado grande: " + archivo);
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
   // A trozos, como un archivo.
   std::string_view resto = bytes;
   const auto siguiente = [&]() -> std::string_view {
@@ -312,7 +374,7 @@ Sobre Sobre::leer_memoria(std::string_view bytes, std::span<const std::string_vi
     resto.remove_prefix(trozo.size());
     return trozo;
   };
-  return leer_de(siguiente, archivo, grupos, con_prologo);
+  return leer_de(siguiente, archivo, grupos, con_prologo, utf8_declarado_de_un_byte(bytes));
 }
 
 }  // namespace tts

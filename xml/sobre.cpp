@@ -71,6 +71,8 @@ const Sobre::GrupoLeido& Sobre::grupo(std::string_view seq) const {
   throw Error("El grupo «" + std::string(seq) + "» no se leyó del archivo XML");
 }
 
+bool Sobre::hay_grupo(std::string_view seq) const { return grupo(seq).presente; }
+
 std::vector<DatoPropio> Sobre::datos_propios(std::string_view seq) const {
   const GrupoLeido& g = grupo(seq);
   std::vector<DatoPropio> datos;

@@ -76,6 +76,13 @@ class Sobre {
 
   bool tiene_bloque() const { return tiene_bloque_; }  // la raíz es SERVICIO y tiene BLOQUE_DATOS
   bool leido(std::string_view seq) const;              // si se pidió ese grupo
+  // Si el archivo tiene algún grupo de ese nombre (con registros o sin ellos). Error si no
+  // se pidió.
+  bool hay_grupo(std::string_view seq) const;
+  // Tras leer un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
+  // (xml/reguardado.h): la codificación declarada, que el prólogo conserva para guardar.
+  // Nada si el archivo se leyó como declara.
+  const std::optional<std::string>& leido_como_utf8() const { return leido_como_utf8_; }
 
   // Datos propios de los grupos de ese nombre, en orden. Error si el grupo no se pidió.
   std::vector<DatoPropio> datos_propios(std::string_view seq) const;
@@ -97,6 +104,7 @@ class Sobre {
   };
   struct GrupoLeido {
     std::string seq;
+    bool presente = false;  // el archivo lo tiene
     std::string textos;
     std::vector<std::string> nombres;  // nombre_dato distintos ("" si no lo lleva)
     std::vector<DatoLeido> datos;
@@ -110,13 +118,14 @@ class Sobre {
   Sobre();
   template <class Fuente>
   static Sobre leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
-                       bool con_prologo);
+                       bool con_prologo, std::optional<std::string> reguardado);
 
  public:
   struct Lectura;  // el estado de una lectura (xml/lectura.cpp)
 
  private:
   bool tiene_bloque_ = false;
+  std::optional<std::string> leido_como_utf8_;
   std::vector<GrupoLeido> grupos_;
   std::unique_ptr<Documento> prologo_;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "export/exportacion.h"
@@ -39,6 +40,21 @@ bool existe_archivo(const fs::path& ruta) {
   return fs::is_regular_file(ruta, ec);
 }
 
+// Anota en el informe si el archivo elegido se leyó como UTF-8 aunque declarase otra cosa.
+void avisar_reguardado(const Estado& estado, const Sobre& sobre, Informe& informe) {
+  if (const auto& declarada = sobre.leido_como_utf8())
+    informe.avisa("El archivo «" + texto_ruta(estado.ArchivoXML) + "» dice estar en " + *declarada +
+                  " pero está guardado en UTF-8 (quizá lo volvió a guardar un editor): se ha leído como UTF-8.");
+}
+
+// Antes de tocar las tablas, las dos direcciones terminan o deshacen lo que dejara una exportación
+// interrumpida, para trabajar siempre con las tablas de una sola exportación.
+void recuperar_exportacion(const fs::path& carpeta, Informe& informe) {
+  std::error_code ec;
+  if (!fs::is_directory(carpeta, ec)) return;  // cada dirección dice luego lo que falta
+  if (auto nota = Preparacion::recuperar(carpeta)) informe.avisa(*nota);
+}
+
 }  // namespace
 
 // Pasos comunes al principio de las dos ejecuciones: el diálogo y la comprobación del
@@ -70,7 +86,11 @@ static Final con_parte_de_error(Interfaz& interfaz, Informe& informe, Trabajo&& 
   } catch (const Error& e) {
     interfaz.error(e.what(), &informe);
   } catch (const fs::filesystem_error& e) {
-    interfaz.error("Error del sistema de archivos: " + std::string(e.what()), &informe);
+    // El motivo en castellano, no el texto del sistema.
+    interfaz.error("Error del sistema de archivos" +
+                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
+                       motivo_sistema(e.code()),
+                   &informe);
   } catch (const std::bad_alloc&) {
     interfaz.error("No hay memoria suficiente para terminar el proceso.", &informe);
   } catch (const std::exception& e) {
@@ -85,9 +105,12 @@ Final Ejecuciones::BExportarClick() {
   if (!elegir_archivo(estado, interfaz)) return Final::sin_archivo;
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
-    // El archivo se lee entero antes de tocar ninguna tabla: uno mal formado no llega a
-    // los pasos.
+    // El archivo se lee entero antes de tocar ninguna tabla: uno mal formado, o sin nada que
+    // exportar, no llega a la carpeta de trabajo.
     const Sobre sobre = Sobre::leer(estado.ArchivoXML, kGruposExportacion);
+    avisar_reguardado(estado, sobre, informe);
+    revisar_origen(sobre, estado.ArchivoXML, informe);
+    recuperar_exportacion(carpeta, informe);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
@@ -95,9 +118,10 @@ Final Ejecuciones::BExportarClick() {
       CierreComponentes cierre(estado.componentes);
       ContextoExportacion ctx(sobre, preparacion.carpeta(), informe, estado.componentes);
       exportar_todo(ctx);
-      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
+      preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)),
+                            &informe);
     }
-    informe.informa("Tablas escritas en " + texto_ruta(carpeta));
+    informe.informa("Tablas escritas en «" + texto_ruta(carpeta) + "».");
     cursor.soltar();
     return finalizar(estado, interfaz, informe);
   });
@@ -110,12 +134,14 @@ Final Ejecuciones::BImportarClick() {
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
     CursorEspera cursor(interfaz);
+    recuperar_exportacion(carpeta, informe);
     ResultadoImportacion resultado;
     {
       Componentes& c = estado.componentes;
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
       Sobre origen = leer_origen(estado.ArchivoXML);
+      avisar_reguardado(estado, origen, informe);
       resultado = importar(origen, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra

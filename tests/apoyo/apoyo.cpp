@@ -1,8 +1,5 @@
 #include "tests/apoyo/apoyo.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -13,12 +10,6 @@
 namespace tts::prueba {
 
 namespace fs = std::filesystem;
-
-CarpetaTemporal::CarpetaTemporal() {
-  std::string plantilla = (fs::temp_directory_path() / "tts-prueba-XXXXXX").string();
-  if (mkdtemp(plantilla.data()) == nullptr) throw std::runtime_error("mkdtemp falló");
-  ruta_ = plantilla;
-}
 
 CarpetaTemporal::~CarpetaTemporal() {
   std::error_code ec;
@@ -41,28 +32,6 @@ void escribir_archivo(const fs::path& ruta, std::string_view contenido) {
   std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
   if (!f) throw std::runtime_error("no se puede escribir " + ruta.string());
   f.write(contenido.data(), static_cast<std::streamsize>(contenido.size()));
-}
-
-std::string comillas(std::string_view texto) {
-  std::string s = "'";
-  for (char c : texto) {
-    if (c == '\'') s += "'\\''";
-    else s += c;
-  }
-  return s + "'";
-}
-
-Salida ejecutar(const std::string& orden) {
-  CarpetaTemporal tmp;
-  const auto out = tmp / "salida";
-  const auto err = tmp / "errores";
-  const std::string completa = "( " + orden + " ) </dev/null >" + comillas(out.string()) + " 2>" + comillas(err.string());
-  const int estado = std::system(completa.c_str());
-  Salida s;
-  s.codigo = (estado != -1 && WIFEXITED(estado)) ? WEXITSTATUS(estado) : -1;
-  s.texto = leer_archivo(out);
-  s.errores = leer_archivo(err);
-  return s;
 }
 
 Salida python(const std::string& programa, const std::string& argumentos) {

@@ -23,15 +23,45 @@ class CarpetaTemporal {
   std::filesystem::path ruta_;
 };
 
+// Una carpeta en la que nadie puede escribir, ni root: se le pone la marca de inmutable del
+// sistema de archivos mientras vive el objeto. Donde el sistema no la admite, disponible() es
+// falso y la carpeta queda como estaba.
+class CarpetaInmutable {
+ public:
+  explicit CarpetaInmutable(const std::filesystem::path& carpeta);
+  ~CarpetaInmutable();
+  CarpetaInmutable(const CarpetaInmutable&) = delete;
+  CarpetaInmutable& operator=(const CarpetaInmutable&) = delete;
+  bool disponible() const { return marcada_; }
+
+ private:
+  std::filesystem::path carpeta_;
+  bool marcada_ = false;
+};
+
 std::string leer_archivo(const std::filesystem::path& ruta);
 void escribir_archivo(const std::filesystem::path& ruta, std::string_view contenido);
+
+// Si las pruebas corren en POSIX (en Windows, false).
+bool en_posix();
+
+// Si quitar el permiso de escritura de una carpeta impide de verdad escribir en ella: en
+// POSIX, salvo para root; en Windows los permisos de std::filesystem sólo tocan el atributo
+// de sólo lectura, que no cuenta en las carpetas.
+bool permisos_cuentan();
+
+// Fija (o, con nullptr, quita) una variable de entorno del proceso.
+void poner_entorno(const char* nombre, const char* valor);
+// Vuelve a leer la zona horaria de TZ (tzset).
+void releer_zona_horaria();
 
 struct Salida {
   int codigo = -1;     // código de salida de la orden
   std::string texto;   // su salida estándar
   std::string errores; // su salida de errores
 };
-// Ejecuta una orden de la shell (sin entrada estándar) y recoge su salida.
+// Ejecuta una orden (sin entrada estándar) y recoge su salida. En POSIX es una orden de la
+// shell; en Windows, una línea de órdenes: el programa y sus argumentos, sin redirecciones.
 Salida ejecutar(const std::string& orden);
 
 // Ejecuta un programa de Python 3 del sistema (el que tiene dbfread y dbf) con argumentos
@@ -42,7 +72,7 @@ Salida python(const std::string& programa, const std::string& argumentos = "");
 // las pruebas).
 std::string utf16le_con_bom(std::string_view utf8);
 
-// Entrecomillado para la shell.
+// Entrecomillado de un argumento: para la shell en POSIX, para la línea de órdenes en Windows.
 std::string comillas(std::string_view texto);
 
 std::filesystem::path fixture(std::string_view relativa);  // tests/fixtures/<relativa>

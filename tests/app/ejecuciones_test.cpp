@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "comun/texto.h"
@@ -144,33 +145,69 @@ TEST(Exportacion, CancelarTrasUnArchivoElegidoVuelveAUsarlo) {
   EXPECT_EQ(b.estado.ArchivoXML, b.origen);
 }
 
+// Archivos equivocados que un usuario elige de verdad: cada uno se rechaza con un mensaje
+// que nombra el archivo y dice lo que pasa, y deja las tablas vivas byte a byte y la bandera
+// como estaban, también en modo anfitrión (la ventana sigue abierta).
 TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
   struct Caso {
     const char* nombre;
-    std::string xml;
+    const char* archivo;  // nombre del archivo elegido, junto al de la administración
+    std::string bytes;
+    std::vector<std::string> palabras;  // lo que el mensaje debe decir
   };
   std::string clave_mala = kCentro;
   clave_mala.replace(clave_mala.find(">212306<"), 8, ">2.5<");
+  std::string sin_datos = kCentro;  // los grupos están, pero sus registros no tienen dos datos
+  for (std::size_t p; (p = sin_datos.find("<dato nombre_dato=\"", sin_datos.find("<grupo_datos seq=\"CURSOS"))) !=
+                      std::string::npos;)
+    sin_datos.erase(p, sin_datos.find("</dato>", p) + 7 - p);
+  const std::string resultado = prueba::leer_archivo(prueba::fixture("real/resultado-real.xml"));
+  std::string latin1_declarado_utf8 = utf8_a_cp1252(kCentro);
+  latin1_declarado_utf8.replace(latin1_declarado_utf8.find("ISO-8859-1"), 10, "UTF-8");
   const Caso casos[] = {
-      {"XML mal formado", std::string(kCentro).substr(0, 400)},
+      {"XML mal formado", "centro.xml", utf8_a_cp1252(std::string(kCentro).substr(0, 400)),
+       {"no es un XML válido (línea ", "la etiqueta <dato>", "cortado"}},
       // Tras todos los grupos: el archivo se lee entero antes de tocar ninguna tabla.
-      {"XML mal formado al final", std::string(kCentro).substr(0, std::string(kCentro).rfind("</SERVICIO>"))},
-      {"clave de curso no numérica", clave_mala},
+      {"XML mal formado al final", "centro.xml",
+       utf8_a_cp1252(std::string(kCentro).substr(0, std::string(kCentro).rfind("</SERVICIO>"))),
+       {"no es un XML válido (línea "}},
+      {"clave de curso no numérica", "centro.xml", utf8_a_cp1252(clave_mala), {"'2.5' no es un valor entero válido"}},
+      {"otro XML", "otro.xml", "<foo/>", {"no tiene datos que exportar", "MATERIAS", "TRAMOS_HORARIOS",
+                                          "Puede que no sea el archivo que exportó la administración"}},
+      {"el resultado de una importación", "ResultadoTamsocentro.xml", resultado,
+       {"no tiene datos que exportar", "Parece el resultado de una importación"}},
+      {"sobre sin grupos", "vacio.xml", "<?xml version=\"1.0\"?><SERVICIO><BLOQUE_DATOS/></SERVICIO>",
+       {"no tiene datos que exportar"}},
+      {"grupos sin registros utilizables", "sin-datos.xml", sin_datos, {"no tiene datos que exportar"}},
+      {"texto que no es XML", "notas.xml", "Horario del curso 2023\n", {"no es un archivo XML"}},
+      {"declara UTF-8 y está en ISO-8859-1", "centro.xml", latin1_declarado_utf8,
+       {"¿Se ha guardado el archivo con otra codificación?"}},
   };
   for (const auto& c : casos) {
-    Banco b;
-    b.responder(b.origen);
-    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
-    const auto antes = contenido(b.trabajo);
-    prueba::escribir_archivo(b.origen, utf8_a_cp1252(c.xml));
-    b.responder(b.origen);
-    EXPECT_EQ(b.ej.BExportarClick(), Final::error) << c.nombre;
-    ASSERT_EQ(b.interfaz.errores.size(), 1u) << c.nombre;
-    EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"}) << c.nombre;
-    EXPECT_EQ(b.estado.ResultadoTransformacion, 1) << c.nombre;  // la primera ya lo había puesto
-    EXPECT_EQ(b.interfaz.cursor, 0) << c.nombre;
-    EXPECT_EQ(contenido(b.trabajo), antes) << c.nombre;
-    for (const auto& e : fs::directory_iterator(b.trabajo)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+    for (int modo : {0, 2}) {
+      SCOPED_TRACE(std::string(c.nombre) + (modo == 2 ? " (anfitrión)" : ""));
+      Banco b;
+      b.responder(b.origen);
+      ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+      b.estado.ResultadoTransformacion = 0;
+      b.estado.ModoAnfitrion = modo;
+      const auto antes = contenido(b.trabajo);
+      const fs::path elegido = b.tmp / c.archivo;
+      prueba::escribir_archivo(elegido, c.bytes);
+      b.responder(elegido);
+      EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+      ASSERT_EQ(b.interfaz.errores.size(), 1u);
+      for (const auto& p : c.palabras) EXPECT_NE(b.interfaz.errores[0].find(p), std::string::npos) << b.interfaz.errores[0];
+      if (std::string(c.nombre) != "clave de curso no numérica") {
+        EXPECT_NE(b.interfaz.errores[0].find("«" + elegido.string() + "»"), std::string::npos) << b.interfaz.errores[0];
+      }
+      EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"});
+      EXPECT_EQ(b.estado.ResultadoTransformacion, 0);
+      EXPECT_EQ(b.interfaz.cierres, 0);
+      EXPECT_EQ(b.interfaz.cursor, 0);
+      EXPECT_EQ(contenido(b.trabajo), antes);
+      for (const auto& e : fs::directory_iterator(b.trabajo)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+    }
   }
   Banco b;
   std::string clave = kCentro;
@@ -200,6 +237,41 @@ TEST(Exportacion, UnaTablaVivaEnUsoHaceFallarSinSustituirNada) {
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
 }
 
+// Una carpeta de trabajo en la que no se puede escribir, o una tabla viva que es una carpeta:
+// condiciones que ni root se salta. La exportación falla y nada cambia.
+TEST(Exportacion, UnaCarpetaQueNoAdmiteCambiosNoQuedaAMedias) {
+  {
+    SCOPED_TRACE("carpeta de trabajo inmutable");
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    const auto antes = contenido(b.trabajo);
+    prueba::CarpetaInmutable inmutable(b.trabajo);
+    if (inmutable.disponible()) {
+      b.responder(b.origen);
+      EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+      ASSERT_EQ(b.interfaz.errores.size(), 1u);
+      EXPECT_NE(b.interfaz.errores[0].find("«" + b.trabajo.string()), std::string::npos) << b.interfaz.errores[0];
+      EXPECT_EQ(contenido(b.trabajo), antes);
+    }
+  }
+  {
+    SCOPED_TRACE("una tabla viva que es una carpeta");
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    fs::remove(b.trabajo / "PROFT.DBF");
+    fs::create_directory(b.trabajo / "PROFT.DBF");
+    const auto antes = contenido(b.trabajo);
+    b.responder(b.origen);
+    EXPECT_EQ(b.ej.BExportarClick(), Final::error);
+    ASSERT_EQ(b.interfaz.errores.size(), 1u);
+    EXPECT_NE(b.interfaz.errores[0].find("PROFT.DBF"), std::string::npos) << b.interfaz.errores[0];
+    EXPECT_EQ(contenido(b.trabajo), antes);
+    EXPECT_TRUE(fs::is_directory(b.trabajo / "PROFT.DBF"));
+  }
+}
+
 TEST(Exportacion, SinCarpetaDeTrabajoErrorQueLaNombra) {
   Banco b;
   fs::remove(b.trabajo);
@@ -210,12 +282,52 @@ TEST(Exportacion, SinCarpetaDeTrabajoErrorQueLaNombra) {
   EXPECT_FALSE(fs::exists(b.trabajo));
 }
 
-TEST(Exportacion, DocumentoSinGruposDaOchoTablasVacias) {
+// Con algunos grupos y no otros se exporta lo que hay, y el informe avisa de cada grupo que
+// falta o viene sin registros, con la tabla que queda vacía.
+TEST(Exportacion, GruposQueFaltanSeAvisanConSuTabla) {
   Banco b;
-  prueba::escribir_archivo(b.origen, "<?xml version=\"1.0\"?><OTRA><x/></OTRA>");
+  std::string parcial = kCentro;
+  // Sin TRAMOS_HORARIOS y con UNIDADES sin registros utilizables.
+  parcial.erase(parcial.find("    <grupo_datos seq=\"TRAMOS_HORARIOS\""),
+                parcial.find("  </BLOQUE_DATOS>") - parcial.find("    <grupo_datos seq=\"TRAMOS_HORARIOS\""));
+  parcial.erase(parcial.find("        <dato nombre_dato=\"X_UNIDAD\""),
+                parcial.find("      </grupo_datos>", parcial.find("X_UNIDAD")) - parcial.find("        <dato nombre_dato=\"X_UNIDAD\""));
+  prueba::escribir_archivo(b.origen, utf8_a_cp1252(parcial));
   b.responder(b.origen);
-  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
-  for (const auto& t : kTablas) EXPECT_EQ(filas(b.trabajo, t), 0u) << t;
+  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado) << (b.interfaz.errores.empty() ? "" : b.interfaz.errores[0]);
+  const std::string& informe = b.interfaz.ultimo_informe;
+  for (const char* aviso :
+       {"Aviso: El archivo no tiene el grupo ACTIVIDADES: la tabla ASIGNOMT queda sin actividades.\n",
+        "Aviso: El archivo no tiene el grupo DEPENDENCIAS: la tabla AULAT queda vacía.\n",
+        "Aviso: El grupo UNIDADES del archivo no tiene ningún registro con datos: las tablas GRUPOST y ASIGT quedan "
+        "vacías.\n",
+        "Aviso: El archivo no tiene el grupo TRAMOS_HORARIOS: las tablas DIASHORAST y DIASHORAST2 quedan vacías.\n"})
+    EXPECT_NE(informe.find(aviso), std::string::npos) << aviso << "\n" << informe;
+  for (const char* presente : {"grupo MATERIAS", "grupo EMPLEADOS", "grupo CURSOS_DEL_CENTRO"})
+    EXPECT_EQ(informe.find(presente), std::string::npos) << presente << "\n" << informe;
+  EXPECT_EQ(filas(b.trabajo, "PROFT"), 1u);
+  for (const char* t : {"AULAT", "GRUPOST", "ASIGT", "DIASHORAST", "DIASHORAST2"}) EXPECT_EQ(filas(b.trabajo, t), 0u) << t;
+}
+
+// Un editor volvió a guardar el archivo en UTF-8 sin cambiar su declaración ISO-8859-1: las
+// tablas salen iguales que con el original, y el informe lo dice.
+TEST(Exportacion, ArchivoReguardadoEnUtf8DaLasMismasTablas) {
+  Banco original;
+  fs::copy_file(prueba::fixture("real/exportacion-real.xml"), original.origen, fs::copy_options::overwrite_existing);
+  original.responder(original.origen);
+  ASSERT_EQ(original.ej.BExportarClick(), Final::finalizado);
+  EXPECT_EQ(original.interfaz.ultimo_informe.find("UTF-8"), std::string::npos);
+
+  Banco reguardado;
+  prueba::escribir_archivo(reguardado.origen,
+                           cp1252_a_utf8(prueba::leer_archivo(prueba::fixture("real/exportacion-real.xml"))));
+  reguardado.responder(reguardado.origen);
+  ASSERT_EQ(reguardado.ej.BExportarClick(), Final::finalizado);
+  EXPECT_EQ(contenido(reguardado.trabajo), contenido(original.trabajo));
+  EXPECT_NE(reguardado.interfaz.ultimo_informe.find("Aviso: El archivo «" + reguardado.origen.string() +
+                                                    "» dice estar en ISO-8859-1 pero está guardado en UTF-8"),
+            std::string::npos)
+      << reguardado.interfaz.ultimo_informe;
 }
 
 // SOLUC con una clase del único profesor, en el día 1 y la hora 1, más una sin día.
@@ -278,6 +390,145 @@ TEST(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
   EXPECT_EQ(b.interfaz.cursor, 0);
   b.cancelar();
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
+}
+
+// Una cabecera dBase III con n campos de caracteres de la anchura dada, sin registros detrás:
+// lo que anuncia (registros, longitud de registro, marca de fin de descriptores) lo da cada
+// caso.
+std::string cabecera_dbf(int campos, int ancho, std::uint32_t registros, int long_registro, bool con_fin) {
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>(registros >> (8 * i) & 0xFF);
+  const int long_cabecera = 32 + 32 * campos + 1;
+  b[8] = static_cast<char>(long_cabecera & 0xFF);
+  b[9] = static_cast<char>(long_cabecera >> 8);
+  b[10] = static_cast<char>(long_registro & 0xFF);
+  b[11] = static_cast<char>(long_registro >> 8);
+  for (int i = 0; i < campos; ++i) {
+    std::string d(32, '\0');
+    const std::string nombre = "C" + std::to_string(i);
+    d.replace(0, nombre.size(), nombre);
+    d[11] = 'C';
+    d[16] = static_cast<char>(ancho);
+    b += d;
+  }
+  b += con_fin ? '\x0D' : 'X';
+  return b;
+}
+
+// Todo lo que hay bajo una carpeta, con sus bytes (las carpetas, con un contenido vacío).
+std::map<std::string, std::string> todo_bajo(const fs::path& carpeta) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(carpeta))
+    m[fs::relative(e.path(), carpeta).string()] = e.is_regular_file() ? prueba::leer_archivo(e.path()) : "";
+  return m;
+}
+
+// Entradas hostiles a las dos ejecuciones: cada una acaba con su mensaje claro, en su
+// tiempo y su memoria, y deja la carpeta de trabajo, el origen y un resultado anterior
+// como estaban, sin temporales.
+TEST(EntradasHostiles, SolucDanadaDaSuMensajeYNoCambiaNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const fs::path&)> preparar;  // recibe la ruta de SOLUC.DBF
+    const char* mensaje;
+  };
+  const auto bytes = [](std::string b) { return [b](const fs::path& p) { prueba::escribir_archivo(p, b); }; };
+  const Caso casos[] = {
+      {"cabecera que anuncia 2^31 registros", bytes(cabecera_dbf(2, 4, 0x80000000u, 9, true)),
+       "La tabla SOLUC.DBF está dañada: los 2147483648 registros que anuncia la cabecera pasan del final del archivo"},
+      {"255 campos de anchura 255", bytes(cabecera_dbf(255, 255, 1000, 1 + 255 * 255, true)),
+       "La tabla SOLUC.DBF está dañada: los 1000 registros que anuncia la cabecera pasan del final del archivo"},
+      {"longitud de registro 0", bytes(cabecera_dbf(2, 4, 0, 0, true)),
+       "La tabla SOLUC.DBF está dañada: la longitud de registro (0) no es la de sus campos (9)"},
+      {"lista de campos sin marca de fin", bytes(cabecera_dbf(2, 4, 0, 9, false)),
+       "La tabla SOLUC.DBF está dañada: la longitud de cabecera (97) es menor que sus descripciones de campo"},
+      {"SOLUC de 0 bytes", bytes(""), "La tabla SOLUC.DBF está dañada: la cabecera está incompleta (0 bytes de 32)"},
+      {"SOLUC que es una carpeta", [](const fs::path& p) { fs::create_directory(p); },
+       "La tabla SOLUC.DBF de la carpeta de trabajo «"},
+      {"SOLUC que es un dispositivo", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "La tabla SOLUC.DBF de la carpeta de trabajo «"},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    c.preparar(b.trabajo / "SOLUC.DBF");
+    prueba::escribir_archivo(b.tmp / "ResultadoTamsocentro.xml", "<SERVICIO>anterior</SERVICIO>");
+    const auto antes = todo_bajo(b.tmp.ruta());
+    b.cancelar();
+    EXPECT_EQ(b.ej.BImportarClick(), Final::error) << c.nombre;
+    ASSERT_EQ(b.interfaz.errores.size(), 1u) << c.nombre;
+    EXPECT_EQ(b.interfaz.errores[0].rfind(c.mensaje, 0), 0u) << c.nombre << ": " << b.interfaz.errores[0];
+    EXPECT_EQ(todo_bajo(b.tmp.ruta()), antes) << c.nombre;
+    // Nada quedó abierto: la exportación siguiente puede con todas las tablas.
+    b.cancelar();
+    EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado) << c.nombre;
+  }
+}
+
+TEST(EntradasHostiles, OrigenHostilDaSuMensajeYNoCambiaNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<fs::path(const fs::path&)> preparar;  // recibe la carpeta; da el archivo elegido
+    const char* mensaje;                                 // el principio del mensaje
+  };
+  const auto archivo = [](std::string b) {
+    return [b](const fs::path& carpeta) {
+      prueba::escribir_archivo(carpeta / "hostil.xml", b);
+      return carpeta / "hostil.xml";
+    };
+  };
+  std::string hondo;
+  for (int i = 0; i < 1000000; ++i) hondo += "<grupo_datos>";
+  const std::string bomba =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+      " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+      " <!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n]>\n<SERVICIO><BLOQUE_DATOS>&d;</BLOQUE_DATOS></SERVICIO>\n";
+  const std::string externa =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [ <!ENTITY s SYSTEM \"file:///etc/passwd\"> ]>\n"
+      "<SERVICIO><BLOQUE_DATOS>&s;</BLOQUE_DATOS></SERVICIO>\n";
+  std::string enorme = kCentro;
+  enorme.replace(enorme.find(">Lengua<"), 8, ">" + std::string(10000001, 'L') + "<");
+  const Caso casos[] = {
+      {"un millón de niveles", archivo(hondo), "El archivo «"},
+      {"un texto de más de 10 MB", archivo(enorme), "El archivo «"},
+      {"expansión de entidades", archivo(bomba), "El archivo «"},
+      {"entidad externa", archivo(externa), "El archivo «"},
+      {"una carpeta",
+       [](const fs::path& carpeta) {
+         fs::create_directory(carpeta / "carpeta.xml");
+         return carpeta / "carpeta.xml";
+       },
+       "No existe archivo"},
+      {"un dispositivo", [](const fs::path&) { return fs::path("/dev/zero"); }, "No existe archivo"},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    escribir_soluc(b.trabajo);
+    const fs::path elegido = c.preparar(b.tmp.ruta());
+    if (elegido.parent_path() == b.tmp.ruta())
+      prueba::escribir_archivo(b.tmp / ("ResultadoTamso" + elegido.filename().string()), "<SERVICIO>anterior</SERVICIO>");
+    const auto antes = todo_bajo(b.tmp.ruta());
+    for (const bool exportar : {true, false}) {
+      const std::string que = std::string(c.nombre) + (exportar ? " (exportación)" : " (importación)");
+      b.interfaz.errores.clear();
+      b.interfaz.mensajes.clear();
+      b.responder(elegido);
+      const Final f = exportar ? b.ej.BExportarClick() : b.ej.BImportarClick();
+      const bool sin_archivo = std::string_view(c.mensaje) == "No existe archivo";
+      EXPECT_EQ(f, sin_archivo ? Final::sin_archivo : Final::error) << que;
+      const auto& dicho = sin_archivo ? b.interfaz.mensajes : b.interfaz.errores;
+      ASSERT_EQ(dicho.size(), 1u) << que;
+      EXPECT_EQ(dicho[0].rfind(c.mensaje, 0), 0u) << que << ": " << dicho[0];
+      if (!sin_archivo) {
+        EXPECT_NE(dicho[0].find(elegido.string()), std::string::npos) << que << ": " << dicho[0];
+      }
+      EXPECT_EQ(todo_bajo(b.tmp.ruta()), antes) << que;
+    }
+  }
 }
 
 }  // namespace

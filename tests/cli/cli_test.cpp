@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "tests/apoyo/apoyo.h"
@@ -30,33 +33,48 @@ std::string ultima_linea(const std::string& texto) {
 
 TEST(Orden, ArgumentosYCodigosDeSalida) {
   CarpetaTemporal tmp;
+  prueba::escribir_archivo(tmp / "un-archivo", "x");
   struct Caso {
     const char* nombre;
     std::string argumentos;
     int codigo;
     const char* en_salida;   // texto que debe aparecer en la salida estándar
-    const char* en_errores;  // ... y en la de errores
+    std::vector<std::string> en_errores;  // ... y en la de errores
   };
+  const std::string no = (tmp / "no.xml").string();
+  const std::string carpeta = " --carpeta " + comillas(tmp.ruta().string());
   const Caso casos[] = {
-      {"sin argumentos", "", 2, "", "Uso: transtamso"},
-      {"orden desconocida", "listar x.xml", 2, "", "Uso: transtamso"},
-      {"falta el archivo", "exportar", 2, "", "Uso: transtamso"},
-      {"sobra un argumento", "exportar a.xml b.xml", 2, "", "Uso: transtamso"},
-      {"versión", "--version", 0, "transtamso 1.0.0", ""},
-      {"ayuda", "--help", 0, "exportar", ""},
-      {"archivo que no existe", "exportar " + comillas((tmp / "no.xml").string()) + " --carpeta " + comillas(tmp.ruta().string()), 3, "",
-       "No existe archivo"},
-      {"una carpeta no es un archivo", "importar " + comillas(tmp.ruta().string()) + " --carpeta " + comillas(tmp.ruta().string()), 3, "",
-       "No existe archivo"},
-      {"carpeta que no existe", "exportar x.xml --carpeta " + comillas((tmp / "no").string()), 1, "", "No existe la carpeta"},
+      {"sin argumentos", "", 2, "", {"Falta la orden: use exportar o importar", "Uso: transtamso"}},
+      {"orden desconocida", "listar x.xml", 2, "", {"«listar» no es una orden: use exportar o importar", "Uso: transtamso"}},
+      {"opción antes de la orden", "--carpeta x exportar a.xml", 2, "", {"--carpeta va después de la orden"}},
+      {"opción desconocida", "exportar a.xml --rapido", 2, "", {"«--rapido» no es una opción de la orden exportar"}},
+      {"opción sin su valor", "importar a.xml --carpeta", 2, "", {"A la opción --carpeta le falta su valor"}},
+      {"opción con valor vacío", "importar a.xml --carpeta=", 2, "", {"A la opción --carpeta le falta su valor"}},
+      {"falta el archivo", "exportar", 2, "", {"Falta el archivo XML: transtamso exportar ARCHIVO.xml"}},
+      {"sobra un argumento", "exportar a.xml b.xml", 2, "", {"Sobra «b.xml»: la orden exportar lleva un solo archivo"}},
+      {"versión", "--version", 0, "transtamso 1.0.0", {}},
+      {"ayuda", "--help", 0, "exportar", {}},
+      {"archivo que no existe", "exportar " + comillas(no) + carpeta, 3, "", {"No existe archivo\nSe buscó «" + no + "»."}},
+      {"orden en mayúsculas", "EXPORTAR " + comillas(no) + carpeta, 3, "", {"No existe archivo\n"}},
+      {"una carpeta no es un archivo", "importar " + comillas(tmp.ruta().string()) + carpeta, 3, "",
+       {"No existe archivo\n«" + tmp.ruta().string() + "» es una carpeta, no un archivo"}},
+      {"carpeta que no existe", "exportar x.xml --carpeta " + comillas((tmp / "no").string()), 1, "",
+       {"No existe la carpeta de trabajo «" + (tmp / "no").string() + "»", "la utilidad no la crea"}},
+      {"carpeta que es un archivo", "exportar x.xml --carpeta " + comillas((tmp / "un-archivo").string()), 1, "",
+       {"«" + (tmp / "un-archivo").string() + "» no es una carpeta"}},
   };
+  // Nada del inglés de la biblioteca de argumentos llega al usuario.
+  const char* const kIngles[] = {"required", "missing", "expected", "argument", "Subcommand", "The following"};
   for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
     const auto s = transtamso(c.argumentos);
-    EXPECT_EQ(s.codigo, c.codigo) << c.nombre << "\n" << s.texto << s.errores;
-    EXPECT_NE(s.texto.find(c.en_salida), std::string::npos) << c.nombre << "\n" << s.texto;
-    EXPECT_NE(s.errores.find(c.en_errores), std::string::npos) << c.nombre << "\n" << s.errores;
+    EXPECT_EQ(s.codigo, c.codigo) << s.texto << s.errores;
+    EXPECT_NE(s.texto.find(c.en_salida), std::string::npos) << s.texto;
+    for (const auto& e : c.en_errores) EXPECT_NE(s.errores.find(e), std::string::npos) << e << "\n" << s.errores;
+    for (const char* ingles : kIngles) EXPECT_EQ(s.errores.find(ingles), std::string::npos) << ingles << "\n" << s.errores;
   }
-  EXPECT_TRUE(fs::is_empty(tmp.ruta()));
+  EXPECT_EQ(prueba::leer_archivo(tmp / "un-archivo"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.ruta()), fs::directory_iterator()), 1);
 }
 
 // Lee con dbfread todas las tablas de una carpeta y comprueba lo que el guion pida.
@@ -114,11 +132,42 @@ assert len(cursos) == 32, len(cursos)
   EXPECT_EQ(r.codigo, 0) << r.texto << r.errores;
 }
 
+// Elegir por error otro XML, o el resultado de una importación (que está junto al archivo de
+// la administración y casa con "*.xml"): sale con 1 y las tablas quedan byte a byte.
+TEST(Orden, UnArchivoEquivocadoNoTocaLasTablas) {
+  CarpetaTemporal tmp;
+  const fs::path trabajo = tmp / "QTEMP";
+  fs::create_directory(trabajo);
+  const std::string carpeta = " --carpeta " + comillas(trabajo.string());
+  fs::copy_file(prueba::fixture("real/exportacion-real.xml"), tmp / "centro.xml");
+  ASSERT_EQ(transtamso("exportar " + comillas((tmp / "centro.xml").string()) + carpeta).codigo, 0);
+  std::map<std::string, std::string> antes;
+  for (const auto& e : fs::directory_iterator(trabajo)) antes[e.path().filename().string()] = prueba::leer_archivo(e.path());
+
+  prueba::escribir_archivo(tmp / "otro.xml", "<foo/>");
+  fs::copy_file(prueba::fixture("real/resultado-real.xml"), tmp / "ResultadoTamsocentro.xml");
+  for (const char* nombre : {"otro.xml", "ResultadoTamsocentro.xml"}) {
+    SCOPED_TRACE(nombre);
+    const auto s = transtamso("exportar " + comillas((tmp / nombre).string()) + carpeta);
+    EXPECT_EQ(s.codigo, 1) << s.texto << s.errores;
+    EXPECT_NE(s.errores.find("«" + (tmp / nombre).string() + "» no tiene datos que exportar"), std::string::npos)
+        << s.errores;
+    EXPECT_EQ(s.texto.find("Proceso finalizado"), std::string::npos) << s.texto;
+    std::map<std::string, std::string> despues;
+    for (const auto& e : fs::directory_iterator(trabajo))
+      despues[e.path().filename().string()] = prueba::leer_archivo(e.path());
+    EXPECT_TRUE(despues == antes);
+  }
+}
+
 TEST(Orden, SinCarpetaUsaCQtempDelPrefijoDeWine) {
   CarpetaTemporal tmp;
   fs::create_directories(tmp / "wine" / "drive_c" / "qtemp");  // en minúsculas, como puede dejarla Wine
   const fs::path origen = tmp / "centro.xml";
-  prueba::escribir_archivo(origen, "<?xml version=\"1.0\"?><SERVICIO><BLOQUE_DATOS/></SERVICIO>");
+  prueba::escribir_archivo(origen,
+                           "<?xml version=\"1.0\"?><SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"DEPENDENCIAS\">"
+                           "<grupo_datos><dato>1</dato><dato>Aula 1</dato></grupo_datos></grupo_datos>"
+                           "</BLOQUE_DATOS></SERVICIO>");
   const auto s = transtamso("exportar " + comillas(origen.string()), "WINEPREFIX=" + comillas((tmp / "wine").string()));
   ASSERT_EQ(s.codigo, 0) << s.texto << s.errores;
   EXPECT_TRUE(fs::exists(tmp / "wine" / "drive_c" / "qtemp" / "PROFT.DBF"));

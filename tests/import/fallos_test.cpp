@@ -2,7 +2,6 @@
 // anterior queda byte a byte como estaba.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -143,13 +142,35 @@ TEST(ImportacionFallida, GuardadoQueFalla) {
     }
     EXPECT_TRUE(fs::is_empty(destino.ruta()));
   }
-  if (::geteuid() != 0) {
-    SCOPED_TRACE("carpeta de destino sin permiso de escritura");
+  {
+    // Ni root escribe bajo algo que no es una carpeta.
+    SCOPED_TRACE("la carpeta de destino es un archivo");
+    CarpetaTemporal destino;
+    prueba::escribir_archivo(destino / "centro", "no soy una carpeta");
+    try {
+      importar_con_origen(destino / "centro" / "origen.xml");
+      ADD_FAILURE() << "sin error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("centro"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(nombres_en(destino.ruta()), std::set<std::string>{"centro"});
+    EXPECT_EQ(prueba::leer_archivo(destino / "centro"), "no soy una carpeta");
+  }
+  {
+    // Una carpeta inmutable no admite cambios ni de root.
+    SCOPED_TRACE("carpeta de destino en la que no se puede escribir");
     CarpetaTemporal destino;
     prueba::escribir_archivo(destino / "ResultadoTamsoorigen.xml", "anterior");
-    fs::permissions(destino.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(importar_con_origen(destino / "origen.xml"), Error);
-    fs::permissions(destino.ruta(), fs::perms::owner_all);
+    {
+      prueba::CarpetaInmutable inmutable(destino.ruta());
+      if (inmutable.disponible()) {
+        EXPECT_THROW(importar_con_origen(destino / "origen.xml"), Error);
+      } else if (prueba::permisos_cuentan()) {
+        fs::permissions(destino.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_THROW(importar_con_origen(destino / "origen.xml"), Error);
+        fs::permissions(destino.ruta(), fs::perms::owner_all);
+      }
+    }
     EXPECT_EQ(nombres_en(destino.ruta()), std::set<std::string>{"ResultadoTamsoorigen.xml"});
     EXPECT_EQ(prueba::leer_archivo(destino / "ResultadoTamsoorigen.xml"), "anterior");
   }

@@ -8,6 +8,7 @@
 
 #include "comun/error.h"
 #include "import/importacion.h"
+#include "tests/apoyo/apoyo.h"
 #include "tests/import/apoyo_importacion.h"
 
 namespace tts {
@@ -78,15 +79,12 @@ class ZonaHoraria {
  public:
   explicit ZonaHoraria(const char* tz) {
     if (const char* antes = std::getenv("TZ")) antes_ = antes;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
+    prueba::poner_entorno("TZ", tz);
+    prueba::releer_zona_horaria();
   }
   ~ZonaHoraria() {
-    if (antes_)
-      ::setenv("TZ", antes_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
+    prueba::poner_entorno("TZ", antes_ ? antes_->c_str() : nullptr);
+    prueba::releer_zona_horaria();
   }
 
  private:

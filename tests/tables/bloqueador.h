@@ -1,10 +1,11 @@
-// Un proceso aparte que tiene un archivo bloqueado como lo bloquea otro programa (fcntl
-// F_OFD_SETLK sobre la región de bloqueo de dBase) hasta que se destruye el objeto.
+// Un proceso aparte que tiene un archivo bloqueado como lo bloquea otro programa hasta que se
+// destruye el objeto: en POSIX con fcntl F_OFD_SETLK sobre la región de bloqueo de dBase; en
+// Windows abierto como lo abre un programa dBase (sin compartir en exclusiva, compartido si
+// no) y con LockFileEx sobre la misma región.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 
 namespace tts::prueba {
 
@@ -17,8 +18,8 @@ class Bloqueador {
   Bloqueador& operator=(const Bloqueador&) = delete;
 
  private:
-  pid_t hijo_ = -1;
-  int escritura_ = -1;  // su entrada estándar: al cerrarla, el hijo acaba
+  struct Proceso;
+  std::unique_ptr<Proceso> proceso_;
 };
 
 // Si otro proceso puede tomar ahora el bloqueo (de escritura o de lectura) del archivo.

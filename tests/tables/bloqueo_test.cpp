@@ -34,7 +34,9 @@ TEST(Bloqueo, OtroProcesoFrenteANuestraApertura) {
   CarpetaTemporal tmp;
   const auto ruta = tmp / "SOLUC.DBF";
   Tabla::crear(ruta, kCampos);
-  const std::string en_uso = "La tabla " + ruta.string() + " está en uso por otro programa";
+  const std::string en_uso = "La tabla SOLUC.DBF de la carpeta «" + tmp.ruta().string() +
+                             "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa "
+                             "de horarios, por ejemplo) y vuelva a intentarlo.";
   struct Caso {
     const char* regla;
     bool suyo_exclusivo;

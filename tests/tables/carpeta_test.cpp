@@ -1,11 +1,14 @@
-// La carpeta de trabajo: rutas de Windows bajo Wine, la tabla nueva, la preparación de la
-// exportación con su confirmación, y los componentes persistentes.
+// La carpeta de trabajo: la tabla nueva, la preparación de la exportación con su
+// confirmación, y los componentes persistentes. Las rutas de Windows bajo Wine, en
+// rutas_wine_posix.cpp.
 #include "tables/carpeta.h"
 
+#include "comun/rutas.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,55 +26,13 @@ using prueba::CarpetaTemporal;
 using prueba::mensaje_de;
 using prueba::escribir_archivo;
 using prueba::leer_archivo;
+using ::testing::StartsWith;
 
-// Fija una variable de entorno mientras vive y la devuelve como estaba.
-class Entorno {
- public:
-  Entorno(const char* nombre, const char* valor) : nombre_(nombre) {
-    if (const char* v = std::getenv(nombre)) antes_ = v;
-    if (valor != nullptr) setenv(nombre, valor, 1);
-    else unsetenv(nombre);
-  }
-  ~Entorno() {
-    if (antes_) setenv(nombre_, antes_->c_str(), 1);
-    else unsetenv(nombre_);
-  }
-  Entorno(const Entorno&) = delete;
-  Entorno& operator=(const Entorno&) = delete;
-
- private:
-  const char* nombre_;
-  std::optional<std::string> antes_;
-};
-
-TEST(Carpeta, RutasDeWindowsBajoWine) {
-  CarpetaTemporal prefijo;
-  fs::create_directories(prefijo / "drive_c/QTemp/Sub");
-  escribir_archivo(prefijo / "drive_c/QTemp/asignomt.dbf", "");
-  const fs::path c = prefijo / "drive_c";
-  struct Caso {
-    const char* ruta;
-    fs::path esperada;
-  };
-  const Caso casos[] = {
-      {"C:\\QTEMP", c / "QTemp"},
-      {"c:\\qtemp\\SUB\\X.DBF", c / "QTemp/Sub/X.DBF"},
-      {"C:\\QTEMP\\ASIGNOMT.DBF", c / "QTemp/asignomt.dbf"},
-      {"\\QTEMP", c / "QTemp"},                              // desde la raíz de la unidad actual
-      {"C:\\NUEVA\\Otra", c / "NUEVA/Otra"},                 // lo que no existe queda como se dio
-      {"C:\\QTEMP\\\\sub\\", c / "QTemp/Sub"},               // separadores repetidos y final
-      {"C:/QTemp/Sub", c / "QTemp/Sub"},
-      {"C:\\", c},
-  };
-  {
-    Entorno wine("WINEPREFIX", prefijo.ruta().c_str());
-    for (const auto& k : casos) EXPECT_EQ(resolver_ruta_windows(k.ruta), k.esperada) << k.ruta;
-  }
-  {
-    Entorno wine("WINEPREFIX", nullptr);
-    Entorno casa("HOME", "/casa/alguien");
-    EXPECT_EQ(resolver_ruta_windows(kCarpetaTrabajo), fs::path("/casa/alguien/.wine/drive_c/QTEMP"));
-  }
+// El mensaje de una tabla que otro programa tiene abierta: la tabla, su carpeta y qué hacer.
+std::string en_uso(const fs::path& carpeta, const std::string& tabla) {
+  return "La tabla " + tabla + " de la carpeta «" + texto_ruta(carpeta) +
+         "» está en uso por otro programa: cierre el programa que la tiene abierta (el programa de horarios, por "
+         "ejemplo) y vuelva a intentarlo.";
 }
 
 TEST(Carpeta, ArchivoDeLaTablaSinDistinguirMayusculas) {
@@ -95,9 +56,10 @@ TEST(Carpeta, TablaNuevaBorraLaViejaYSuIndice) {
   ASSERT_TRUE(fs::exists(tmp / "asignomt.mdx"));
   escribir_archivo(tmp / "SOLUC.DBF", "de otro programa");
   tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt);
-  EXPECT_FALSE(fs::exists(tmp / "asignomt.dbf"));
-  EXPECT_FALSE(fs::exists(tmp / "asignomt.mdx"));
-  EXPECT_FALSE(fs::exists(tmp / "ASIGNOMT.MDX"));
+  // Por los nombres de la carpeta, que en Windows no distingue mayúsculas al buscar.
+  std::set<std::string> nombres;
+  for (const auto& e : fs::directory_iterator(tmp.ruta())) nombres.insert(e.path().filename().string());
+  EXPECT_EQ(nombres, (std::set<std::string>{"ASIGNOMT.DBF", "SOLUC.DBF"}));
   Tabla t = Tabla::abrir(tmp / "ASIGNOMT.DBF", Modo::compartido);
   ASSERT_EQ(t.campos().size(), 2u);
   EXPECT_EQ(t.campos()[1].nombre, "DESCRIP");
@@ -119,17 +81,27 @@ TEST(Carpeta, TablaNuevaBorraLaViejaYSuIndice) {
 TEST(Carpeta, TablaNuevaFallaSinCarpetaOConLaTablaEnUso) {
   CarpetaTemporal tmp;
   const fs::path falta = tmp / "QTEMP";
-  EXPECT_EQ(mensaje_de([&] { tabla_nueva(falta, "ASIGNOMT", kAsignomt); }),
-            "No existe la carpeta de trabajo " + falta.string());
+  const std::string no_existe = "No existe la carpeta de trabajo «" + falta.string() +
+                               "»: tiene que existir antes de exportar o importar, porque esta utilidad no la crea.";
+  EXPECT_THAT(mensaje_de([&] { tabla_nueva(falta, "ASIGNOMT", kAsignomt); }), StartsWith(no_existe));
   EXPECT_FALSE(fs::exists(falta));  // no se crea
-  EXPECT_EQ(mensaje_de([&] { Preparacion p(falta); }), "No existe la carpeta de trabajo " + falta.string());
+  EXPECT_THAT(mensaje_de([&] { Preparacion p(falta); }), StartsWith(no_existe));
+  // Un archivo con el nombre de la carpeta no es la carpeta.
+  escribir_archivo(falta, "x");
+  EXPECT_THAT(mensaje_de([&] { Preparacion p(falta); }),
+              StartsWith("La carpeta de trabajo «" + falta.string() + "» no es una carpeta sino un archivo"));
+  EXPECT_EQ(leer_archivo(falta), "x");
+  fs::remove(falta);
 
   tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt);
   const std::string antes = leer_archivo(tmp / "ASIGNOMT.DBF");
   for (bool exclusivo : {true, false}) {
-    Bloqueador otro(tmp / "ASIGNOMT.DBF", exclusivo);
-    EXPECT_EQ(mensaje_de([&] { tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt); }),
-              "La tabla " + (tmp / "ASIGNOMT.DBF").string() + " está en uso por otro programa");
+    {
+      Bloqueador otro(tmp / "ASIGNOMT.DBF", exclusivo);
+      EXPECT_EQ(mensaje_de([&] { tabla_nueva(tmp.ruta(), "ASIGNOMT", kAsignomt); }),
+                en_uso(tmp.ruta(), "ASIGNOMT.DBF"));
+    }
+    // Se mira al soltarla: en Windows, mientras otro la tiene en exclusiva, nadie la lee.
     EXPECT_EQ(leer_archivo(tmp / "ASIGNOMT.DBF"), antes);
   }
 }
@@ -190,7 +162,7 @@ TEST(Preparacion, UnArchivoVivoEnUsoNoDejaTocarNada) {
       preparar(p);
       Bloqueador otro(trabajo / retenido, false);
       EXPECT_EQ(mensaje_de([&] { p.confirmar(kTablas); }),
-                "La tabla " + (trabajo / retenido).string() + " está en uso por otro programa")
+                en_uso(trabajo.ruta(), retenido))
           << retenido;
     }
     // Todo lo vivo, byte a byte como estaba, y la preparación borrada.
@@ -225,7 +197,7 @@ TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
                                           &c.wwTableGrupos, &c.wwTableAsig,     &c.wwTableSoluc,  &c.wwTableCursos};
   for (Componente* k : todos) tabla_nueva(trabajo.ruta(), k->nombre_tabla(), kAsignomt);
 
-  EXPECT_EQ(mensaje_de([&] { (void)c.wwTableSoluc.tabla(); }).rfind("wwTableSoluc: ", 0), 0u);
+  EXPECT_EQ(mensaje_de([&] { (void)c.wwTableSoluc.tabla(); }), "La tabla SOLUC.DBF no está abierta.");
   try {
     CierreComponentes cierre(c);
     for (Componente* k : todos) k->abrir(trabajo.ruta());
@@ -248,14 +220,22 @@ TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
   }
   c.cerrar_todos();  // cerrar lo cerrado no hace nada
 
+  // Una tabla que falta se nombra por su archivo y su carpeta, con lo que hay que hacer: SOLUC
+  // la escribe el programa de horarios, las demás la exportación.
   fs::remove(trabajo / "CURSOST.DBF");
-  const std::string m = mensaje_de([&] { c.wwTableCursos.abrir(trabajo.ruta()); });
-  EXPECT_EQ(m.rfind("wwTableCursos: ", 0), 0u) << m;
-  EXPECT_NE(m.find("CURSOST.DBF"), std::string::npos) << m;
+  fs::remove(trabajo / "SOLUC.DBF");
+  const std::string carpeta = " en la carpeta de trabajo «" + trabajo.ruta().string() + "». ";
+  EXPECT_EQ(mensaje_de([&] { c.wwTableCursos.abrir(trabajo.ruta()); }),
+            "No existe la tabla CURSOST.DBF" + carpeta +
+                "Sale de la exportación: exporte primero el archivo de la administración y vuelva a importar.");
+  EXPECT_EQ(mensaje_de([&] { c.wwTableSoluc.abrir(trabajo.ruta()); }),
+            "No existe la tabla SOLUC.DBF" + carpeta +
+                "El programa de horarios la escribe cuando termina el horario: termínelo allí y vuelva a importar.");
+  EXPECT_THAT(mensaje_de([&] { c.abrir_todos(trabajo / "QTEMP"); }), StartsWith("No existe la carpeta de trabajo «"));
   {
     Bloqueador otro(trabajo / "AULAT.DBF", false);
     EXPECT_EQ(mensaje_de([&] { c.wwTableAulas.abrir(trabajo.ruta()); }),
-              "La tabla " + (trabajo / "AULAT.DBF").string() + " está en uso por otro programa");
+              en_uso(trabajo.ruta(), "AULAT.DBF"));
     EXPECT_FALSE(c.wwTableAulas.abierto());
   }
 }

@@ -66,11 +66,13 @@ TEST(Bandera, UnaCarpetaDondeNoSePuedeEscribir) {
   std::vector<std::filesystem::path> carpetas{carpeta / "no-existe"};
   escribir_archivo(carpeta / "es-un-archivo", "");
   carpetas.push_back(carpeta / "es-un-archivo");
-  if (geteuid() != 0) {  // root escribe aunque falte el permiso
-    std::filesystem::create_directory(carpeta / "solo-lectura");
+  // Una carpeta en la que no se puede escribir: inmutable, que ni root puede saltarse, o sin
+  // permiso de escritura si no es root.
+  std::filesystem::create_directory(carpeta / "solo-lectura");
+  CarpetaInmutable inmutable(carpeta / "solo-lectura");
+  if (!inmutable.disponible() && geteuid() != 0)
     std::filesystem::permissions(carpeta / "solo-lectura", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    carpetas.push_back(carpeta / "solo-lectura");
-  }
+  if (inmutable.disponible() || geteuid() != 0) carpetas.push_back(carpeta / "solo-lectura");
   for (const auto& c : carpetas) {
     SCOPED_TRACE(c.string());
     const auto ini = c / "Tamsel.ini";

@@ -2,15 +2,19 @@
 // archivos que no son un documento aceptable.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
+#include "comun/texto.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
+#include "xml/reguardado.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -52,6 +56,93 @@ TEST(Carga, CodificacionesSeLeenYSeGuardanIgual) {
   }
 }
 
+// Un archivo que declara una codificación de un byte pero que un editor volvió a guardar en
+// UTF-8: se lee como UTF-8 sólo cuando sus bytes lo son y llevan algún carácter de varios.
+TEST(Carga, ReguardadoEnUtf8SeReconoceSobreLosBytes) {
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    std::optional<std::string> leido_como_utf8;
+  };
+  const std::string iso = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const Caso casos[] = {
+      {"ISO-8859-1 con bytes UTF-8", iso + "<S>Educación</S>", "ISO-8859-1"},
+      {"windows-1252 en minúsculas y comillas simples",
+       "<?xml version='1.0' encoding='windows-1252'?><S>€</S>", "windows-1252"},
+      {"latin1 con marca de orden UTF-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><S>ñ</S>", "latin1"},
+      {"blancos alrededor del igual", "<?xml version=\"1.0\" encoding = \"cp1252\" ?><S>ñ</S>", "cp1252"},
+      {"ISO-8859-1 de verdad", iso + "<S>Educaci\xF3n</S>", std::nullopt},
+      {"ISO-8859-1 sólo con ASCII", iso + "<S>Lengua</S>", std::nullopt},
+      {"UTF-8 declarado", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S>ñ</S>", std::nullopt},
+      {"sin declaración", "<S>ñ</S>", std::nullopt},
+      {"declaración sin codificación", "<?xml version=\"1.0\"?><S>ñ</S>", std::nullopt},
+      {"otra codificación de un byte", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><S>ñ</S>", std::nullopt},
+      {"forma larga, no es UTF-8", iso + "<S>\xC0\xAF</S>", std::nullopt},
+      {"sustituto, no es UTF-8", iso + "<S>\xED\xA0\x80</S>", std::nullopt},
+      {"secuencia cortada al final", iso + "<S>ñ</S>\xC3", std::nullopt},
+      {"codificación fuera de la declaración", "<S encoding=\"ISO-8859-1\">ñ</S>", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(utf8_declarado_de_un_byte(c.bytes), c.leido_como_utf8) << c.nombre;
+    // A trozos, como se lee un archivo: la declaración en el primero y el resto cortado en
+    // cualquier punto, también a mitad de un carácter, o byte a byte.
+    const std::size_t declaracion = std::min(c.bytes.size(), c.bytes.find("?>") == std::string::npos
+                                                                 ? c.bytes.size()
+                                                                 : c.bytes.find("?>") + 2);
+    for (std::size_t corte = declaracion; corte <= c.bytes.size(); ++corte) {
+      RevisionReguardado r;
+      r.anadir(std::string_view(c.bytes).substr(0, corte));
+      r.anadir(std::string_view(c.bytes).substr(corte));
+      EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", cortado en " << corte;
+    }
+    RevisionReguardado r;
+    r.anadir(std::string_view(c.bytes).substr(0, declaracion));
+    for (std::size_t i = declaracion; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
+    EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", byte a byte";
+  }
+  EXPECT_EQ(codificacion_declarada("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?><a/>"), "UTF-16");
+  EXPECT_EQ(codificacion_declarada("<?xml-stylesheet encoding=\"UTF-8\"?><a/>"), "");
+}
+
+TEST(Carga, ElArchivoRealReguardadoEnUtf8SeLeeYSeGuardaComoElOriginal) {
+  const auto original = prueba::leer_archivo(prueba::fixture("real/exportacion-real.xml"));
+  ASSERT_NE(original.find("encoding=\"ISO-8859-1\""), std::string::npos);
+  const std::string reguardado = cp1252_a_utf8(original);
+  ASSERT_NE(reguardado, original);
+  Documento a, b;
+  a.cargar_memoria(original, "original.xml");
+  b.cargar_memoria(reguardado, "reguardado.xml");
+  EXPECT_EQ(a.leido_como_utf8(), std::nullopt);
+  EXPECT_EQ(b.leido_como_utf8(), "ISO-8859-1");
+  // Los mismos textos y, al guardar, los mismos bytes: la codificación declarada de verdad.
+  EXPECT_EQ(b.elemento_raiz().texto(), a.elemento_raiz().texto());
+  EXPECT_NE(a.elemento_raiz().texto().find("Educación"), std::string::npos);
+  EXPECT_EQ(b.serializar(), a.serializar());
+  // Una carga siguiente que se lee como declara olvida la anterior.
+  b.cargar_memoria(original, "original.xml");
+  EXPECT_EQ(b.leido_como_utf8(), std::nullopt);
+
+  // La lectura en flujo del archivo (más de un trozo de lectura) lo reconoce igual: los
+  // mismos textos que el original y su prólogo con la codificación declarada.
+  prueba::CarpetaTemporal carpeta;
+  prueba::escribir_archivo(carpeta / "original.xml", original);
+  prueba::escribir_archivo(carpeta / "reguardado.xml", reguardado);
+  constexpr std::string_view kEmpleados[] = {"EMPLEADOS"};
+  const DefinicionGrupo& empleados = grupos::EMPLEADOS;
+  Sobre sa = Sobre::leer(carpeta / "original.xml", kEmpleados, true);
+  Sobre sb = Sobre::leer(carpeta / "reguardado.xml", kEmpleados, true);
+  EXPECT_EQ(sa.leido_como_utf8(), std::nullopt);
+  EXPECT_EQ(sb.leido_como_utf8(), "ISO-8859-1");
+  const Grupo ga(sa, empleados, 1), gb(sb, empleados, 1);
+  ASSERT_GT(ga.utilizables().size(), 0u);
+  ASSERT_EQ(gb.utilizables().size(), ga.utilizables().size());
+  for (std::size_t i = 0; i < ga.utilizables().size(); ++i)
+    for (const Campo& campo : empleados.campos)
+      ASSERT_EQ(gb.utilizables()[i].texto_sin_recortar(campo.posicion), ga.utilizables()[i].texto_sin_recortar(campo.posicion))
+          << i << " " << campo.posicion;
+  EXPECT_EQ(sb.prologo().serializar(), sa.prologo().serializar());
+}
+
 TEST(Carga, CaracterQueLaCodificacionNoTieneSaleComoReferencia) {
   Documento d;
   d.cargar_memoria("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SERVICIO/>");
@@ -91,7 +182,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
   struct Caso {
     const char* nombre;
     std::function<std::filesystem::path()> preparar;
-    std::string mensaje;
+    std::vector<std::string> mensaje;
   };
   const auto archivo = [&](const char* nombre, std::string contenido) {
     return [&carpeta, nombre, contenido] {
@@ -116,40 +207,81 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
   const std::string bueno =
       "<?xml version=\"1.0\"?>\n<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"MATERIAS\">\n"
       "<grupo_datos><dato>1</dato><dato>Matemáticas</dato></grupo_datos>\n</grupo_datos>\n</BLOQUE_DATOS>\n</SERVICIO>\n";
+  // Cada caso: las palabras que el mensaje debe llevar (qué está mal y, donde lo hay, qué
+  // hacer), además del nombre del archivo.
   std::vector<Caso> casos = {
-      {"no existe", [&] { return carpeta / "no-existe.xml"; }, "El archivo XML no existe: "},
+      {"no existe", [&] { return carpeta / "no-existe.xml"; }, {"no existe", "Elija el archivo XML"}},
       {"carpeta",
        [&] {
          std::filesystem::create_directory(carpeta / "carpeta.xml");
          return carpeta / "carpeta.xml";
        },
-       "El archivo XML es una carpeta, no un archivo: "},
-      {"vacío", archivo("vacio.xml", ""), "El archivo XML está vacío: "},
-      {"dispositivo", [] { return std::filesystem::path("/dev/zero"); }, "El archivo XML no es un archivo normal: "},
-      {"ruta que atraviesa un archivo",
-       [&] {
-         prueba::escribir_archivo(carpeta / "archivo", "x");
-         return carpeta / "archivo" / "dentro.xml";
-       },
-       "El archivo XML no se puede leer: "},
+       {"es una carpeta, no un archivo"}},
+      {"vacío", archivo("vacio.xml", ""), {"está vacío", "Elija el archivo XML"}},
+      {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío o no es un archivo XML", "línea "}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
-       "El archivo XML no es válido: "},
-      {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"), "El archivo XML no es válido: "},
+       {"no es un XML válido", "línea 1"}},
+      {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"),
+       {"no es un XML válido (línea 1, columna 1)", "no es un archivo XML"}},
       {"cortado en un elemento", archivo("cortado.xml", bueno.substr(0, bueno.find("Matem") + 4)),
-       "El archivo XML no es válido: "},
+       {"acaba antes de cerrar la etiqueta <dato>", "cortado o incompleto", "cópielo de nuevo"}},
       {"etiquetas cruzadas", archivo("cruzado.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n</SERVICIO>\n"),
-       "Opening and ending tag mismatch"},
-      {"codificación falsa", archivo("latin1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO>Educaci\xF3n</SERVICIO>"),
-       "El archivo XML no es válido: "},
+       {"(línea 3, columna 12)", "la etiqueta de cierre </SERVICIO> no corresponde a la etiqueta abierta <BLOQUE_DATOS> "
+        "(abierta en la línea 2)"}},
+      {"algo tras el elemento raíz", archivo("tras.xml", "<SERVICIO/>\n<SERVICIO/>\n"),
+       {"(línea 2", "contenido después del final del documento"}},
+      {"declaración tras una línea en blanco", archivo("linea.xml", "\n<?xml version=\"1.0\"?>\n<SERVICIO/>"),
+       {"(línea 2", "no está al principio del archivo", "líneas en blanco"}},
+      {"codificación falsa",
+       archivo("latin1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO>Educaci\xF3n</SERVICIO>"),
+       {"(línea 2", "no corresponden a la codificación que declara", "¿Se ha guardado el archivo con otra codificación?"}},
+      {"sin declaración y en ISO-8859-1", archivo("sin-declarar-latin1.xml", "<SERVICIO>Educaci\xF3n</SERVICIO>"),
+       {"UTF-8 si no declara ninguna", "¿Se ha guardado el archivo con otra codificación?"}},
       {"codificación desconocida", archivo("rara.xml", "<?xml version=\"1.0\" encoding=\"X-NINGUNA\"?>\n<SERVICIO/>"),
-       "El archivo XML no es válido: "},
-      {"bomba de entidades", archivo("bomba.xml", bomba), "declara un DTD o entidades, que no se admiten"},
-      {"entidad externa", archivo("externa.xml", externa), "declara un DTD o entidades, que no se admiten"},
-      {"DTD externo", archivo("dtd.xml", dtd_externo), "declara un DTD o entidades, que no se admiten"},
+       {"declara la codificación «X-NINGUNA», que esta utilidad no sabe leer"}},
+      {"atributo sin valor", archivo("sin-valor.xml", "<SERVICIO>\n<dato nombre_dato>1</dato></SERVICIO>"),
+       {"(línea 2", "el atributo «nombre_dato» no tiene valor"}},
+      {"atributo sin comillas", archivo("comillas.xml", "<SERVICIO><dato nombre_dato=X>1</dato></SERVICIO>"),
+       {"no está bien entre comillas"}},
+      {"atributo repetido", archivo("repetido.xml", "<SERVICIO a=\"1\" a=\"2\"/>"), {"el atributo «a» está repetido"}},
       {"entidad sin declarar", archivo("sin-declarar.xml", "<SERVICIO>&secreto;</SERVICIO>"),
-       "El archivo XML no es válido: "},
+       {"la entidad «&secreto;», que no está definida", "«&amp;»"}},
+      {"ampersand suelto", archivo("ampersand.xml", "<SERVICIO><dato>Lengua & Literatura</dato></SERVICIO>"),
+       {"un «&» suelto", "«&amp;»"}},
+      {"carácter de control", archivo("control.xml", "<SERVICIO>a\x01</SERVICIO>"),
+       {"un carácter que XML no admite (código 1)"}},
+      {"bomba de entidades", archivo("bomba.xml", bomba), {"declara un DTD o entidades", "que no se admiten"}},
+      {"entidad externa", archivo("externa.xml", externa), {"declara un DTD o entidades", "que no se admiten"}},
+      {"DTD externo", archivo("dtd.xml", dtd_externo), {"declara un DTD o entidades", "que no se admiten"}},
+      // Un error sin frase propia: frase general con el texto de la biblioteca detrás.
+      {"error sin frase propia", archivo("comentario.xml", "<SERVICIO><!-- a -- b --></SERVICIO>"),
+       {"no es un XML válido (línea 1", "el analizador dice «Double hyphen within comment"}},
+      {"un millón de niveles de anidamiento", archivo("hondo.xml", [] {
+         std::string t;
+         for (int i = 0; i < 1000000; ++i) t += "<grupo_datos>";
+         return t;
+       }()),
+       {"no es un XML válido (línea 1", "más niveles de elementos"}},
+      {"un texto de 100 MB",
+       archivo("enorme.xml", "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"MATERIAS\"><grupo_datos><dato>1</dato><dato>" +
+                                 std::string(100u << 20, 'x') + "</dato></grupo_datos></grupo_datos></BLOQUE_DATOS></SERVICIO>"),
+       {"tiene un texto de 104857600 bytes en la línea 1, más de los 10000000 que se admiten"}},
+      {"un texto justo por encima del límite",
+       archivo("justo.xml", "<SERVICIO>\n<dato>" + std::string(10000001, 'x') + "</dato></SERVICIO>"),
+       {"tiene un texto de 10000001 bytes en la línea 2, más de los 10000000 que se admiten"}},
   };
-  if (geteuid() != 0) {
+  if (prueba::en_posix()) {
+    // En Windows no hay /dev/zero, y una ruta que atraviesa un archivo es una ruta que no existe.
+    casos.push_back({"dispositivo", [] { return std::filesystem::path("/dev/zero"); }, {"no es un archivo normal"}});
+    // Ni root puede leer un archivo bajo algo que no es una carpeta.
+    casos.push_back({"ruta que atraviesa un archivo",
+                     [&] {
+                       prueba::escribir_archivo(carpeta / "archivo", "x");
+                       return carpeta / "archivo" / "dentro.xml";
+                     },
+                     {"no se puede leer", "una parte de la ruta no es una carpeta"}});
+  }
+  if (prueba::permisos_cuentan()) {
     // Como root el archivo se lee igual aunque no tenga permisos.
     casos.push_back({"sin permiso de lectura",
                      [&] {
@@ -157,8 +289,11 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
                        std::filesystem::permissions(carpeta / "cerrado.xml", std::filesystem::perms::none);
                        return carpeta / "cerrado.xml";
                      },
-                     "El archivo XML no se puede leer: "});
+                     {"no se puede leer", "sin permiso"}});
   }
+  // Lo que la biblioteca dice en inglés no llega al usuario, salvo en la frase general.
+  const char* const kIngles[] = {"expected", "mismatch", "Premature", "mandates value", "Input is not", "not found",
+                                 "Extra content", "not defined", "Unsupported", "allowed", "Document", "invalid"};
   for (const auto& c : casos) {
     const auto ruta = c.preparar();
     Documento d;
@@ -167,9 +302,12 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       d.cargar(ruta);
       ADD_FAILURE() << "sin error: " << c.nombre;
     } catch (const Error& e) {
-      EXPECT_THAT(e.what(), HasSubstr(c.mensaje)) << c.nombre;
-      EXPECT_THAT(e.what(), HasSubstr(ruta.string())) << c.nombre;
+      for (const auto& palabras : c.mensaje) EXPECT_THAT(e.what(), HasSubstr(palabras)) << c.nombre;
+      EXPECT_THAT(e.what(), HasSubstr("«" + texto_ruta(ruta) + "»")) << c.nombre;
       EXPECT_THAT(e.what(), Not(HasSubstr("root:"))) << c.nombre;
+      if (std::string(c.nombre) != "error sin frase propia") {
+        for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
+      }
     }
     // La lectura en flujo rechaza el mismo archivo con el mismo mensaje.
     const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });
@@ -180,6 +318,12 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
   }
 }
 
+TEST(Carga, UnTextoDeDiezMillonesDeBytesJustosSeAdmite) {
+  Documento d;
+  d.cargar_memoria("<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>", "justo.xml");
+  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto().size(), 10000000u);
+}
+
 TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
   Documento d;
   try {
@@ -187,8 +331,9 @@ TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
                      "exportacion.xml");
     ADD_FAILURE() << "sin error";
   } catch (const Error& e) {
-    EXPECT_THAT(e.what(), ::testing::MatchesRegex("El archivo XML no es válido: exportacion\\.xml: .*mismatch.* "
-                                                  "\\(línea 4, columna [0-9]+\\)"));
+    EXPECT_THAT(e.what(), ::testing::StartsWith("El archivo «exportacion.xml» no es un XML válido (línea 4, columna 36): "
+                                                "la etiqueta de cierre </datox> no corresponde a la etiqueta abierta "
+                                                "<dato> (abierta en la línea 4)."));
   }
   // Un fallo de carga no toca lo que ya estaba cargado.
   d.cargar_memoria("<SERVICIO/>");

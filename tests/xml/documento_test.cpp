@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/rutas.h"
 #include "tests/apoyo/apoyo.h"
 
 namespace tts {
@@ -150,7 +151,7 @@ TEST(Documento, QuitarRaizConservaLoDeFueraYLaNuevaVaAlFinal) {
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
       "<!-- antes -->\n<?proceso uno?>\n"
       "<SERVICIO modulo=\"HORARIOS\" tipo=\"E\"><BLOQUE_DATOS><grupo_datos seq=\"X\"/></BLOQUE_DATOS></SERVICIO>\n"
-      "<!-- después -->");
+      "<!-- despu\xE9s -->");
   auto raiz = d.elemento_raiz();
   raiz.quitar_hijo(d.seleccionar_uno("/SERVICIO/BLOQUE_DATOS"));
   EXPECT_FALSE(d.seleccionar_uno("/SERVICIO/BLOQUE_DATOS"));
@@ -162,7 +163,7 @@ TEST(Documento, QuitarRaizConservaLoDeFueraYLaNuevaVaAlFinal) {
   d.seleccionar_uno("/SERVICIO").anadir_hijo(d.crear_elemento("BLOQUE_DATOS"));
   EXPECT_EQ(d.serializar(),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
-            "<!-- antes -->\n<?proceso uno?>\n<!-- después -->\n"
+            "<!-- antes -->\n<?proceso uno?>\n<!-- despu\xE9s -->\n"
             "<SERVICIO tipo=\"I\"><BLOQUE_DATOS></BLOQUE_DATOS></SERVICIO>\n");
 }
 
@@ -242,8 +243,9 @@ TEST(Documento, GuardarEscribeYReemplaza) {
     d.guardar(carpeta / "no-existe" / "resultado.xml");
     ADD_FAILURE() << "sin error";
   } catch (const Error& e) {
-    EXPECT_THAT(e.what(), StartsWith("No se puede escribir el archivo XML: "));
-    EXPECT_THAT(e.what(), HasSubstr("no-existe/resultado.xml (la ruta no existe)"));
+    EXPECT_THAT(e.what(), StartsWith("No se puede escribir el archivo «"));
+    EXPECT_THAT(e.what(), HasSubstr(texto_ruta(carpeta / "no-existe" / "resultado.xml") +
+                                    "» (la ruta no existe). Compruebe que la carpeta existe"));
   }
 }
 

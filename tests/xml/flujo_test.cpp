@@ -183,7 +183,8 @@ TEST(Flujo, LaEscrituraRechazaLoQueNoPuedeEscribir) {
   con_raiz.cargar_memoria("<SERVICIO/>");
   EXPECT_THROW(EscrituraXml(carpeta / "a.xml", std::move(con_raiz)), Error);
   EXPECT_THAT(prueba::mensaje_de([&] { EscrituraXml(carpeta / "no" / "a.xml", Documento()); }),
-              ::testing::HasSubstr("No se puede escribir el archivo XML: "));
+              ::testing::AllOf(::testing::HasSubstr("No se puede escribir el archivo «"),
+                               ::testing::HasSubstr("(la ruta no existe)")));
 
   EscrituraXml e(carpeta / "b.xml", Documento());
   Nodo raiz = e.documento().crear_elemento("SERVICIO");

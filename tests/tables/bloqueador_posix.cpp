@@ -28,7 +28,21 @@ sys.stdin.read()
 
 }  // namespace
 
-Bloqueador::Bloqueador(const std::filesystem::path& archivo, bool exclusivo) {
+struct Bloqueador::Proceso {
+  pid_t hijo = -1;
+  int escritura = -1;  // su entrada estándar: al cerrarla, el hijo acaba
+
+  ~Proceso() {
+    if (escritura >= 0) close(escritura);
+    if (hijo > 0) {
+      int estado = 0;
+      waitpid(hijo, &estado, 0);
+    }
+  }
+};
+
+Bloqueador::Bloqueador(const std::filesystem::path& archivo, bool exclusivo) : proceso_(std::make_unique<Proceso>()) {
+  pid_t& hijo_ = proceso_->hijo;
   int entrada[2], salida[2];
   if (pipe(entrada) != 0 || pipe(salida) != 0) throw std::runtime_error("pipe");
   hijo_ = fork();
@@ -45,26 +59,18 @@ Bloqueador::Bloqueador(const std::filesystem::path& archivo, bool exclusivo) {
   }
   close(entrada[0]);
   close(salida[1]);
-  escritura_ = entrada[1];
+  proceso_->escritura = entrada[1];
   std::string linea;
   char c = 0;
   while (read(salida[0], &c, 1) == 1 && c != '\n') linea += c;
   close(salida[0]);
   if (linea != "listo") {
-    this->~Bloqueador();
+    proceso_.reset();
     throw std::runtime_error("el proceso bloqueador no pudo bloquear " + archivo.string() + ": " + linea);
   }
 }
 
-Bloqueador::~Bloqueador() {
-  if (escritura_ >= 0) close(escritura_);
-  escritura_ = -1;
-  if (hijo_ > 0) {
-    int estado = 0;
-    waitpid(hijo_, &estado, 0);
-  }
-  hijo_ = -1;
-}
+Bloqueador::~Bloqueador() = default;
 
 bool otro_puede_bloquear(const std::filesystem::path& archivo, bool exclusivo) {
   const Salida s = python(kGuion, comillas(archivo.string()) + (exclusivo ? " w" : " r"));

@@ -1,0 +1,68 @@
+#include "comun/fallos.h"
+
+#ifdef TTS_FALLOS
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace tts::fallos {
+
+namespace {
+
+struct Estado {
+  std::atomic<std::uint64_t> cuenta{0};
+  std::atomic<std::uint64_t> armado{0};  // 0: sin fallo
+  std::atomic<Fallo> fallo{Fallo::disco_lleno};
+
+  Estado() {
+    const char* v = std::getenv("TTS_FALLO");
+    if (v == nullptr) return;
+    const std::string t(v);
+    const auto dos_puntos = t.find(':');
+    if (dos_puntos == std::string::npos) return;
+    const std::string tipo = t.substr(dos_puntos + 1);
+    armado = std::strtoull(t.substr(0, dos_puntos).c_str(), nullptr, 10);
+    fallo = tipo == "fin" ? Fallo::fin_del_proceso : tipo == "es" ? Fallo::entrada_salida : Fallo::disco_lleno;
+  }
+};
+
+Estado& estado() {
+  static Estado e;
+  return e;
+}
+
+}  // namespace
+
+void armar(std::uint64_t n, Fallo fallo) {
+  estado().cuenta = 0;
+  estado().fallo = fallo;
+  estado().armado = n;
+}
+
+void desarmar() {
+  estado().armado = 0;
+  estado().cuenta = 0;
+}
+
+std::uint64_t llamadas() { return estado().cuenta; }
+
+int en(Operacion) {
+  Estado& e = estado();
+  const std::uint64_t n = ++e.cuenta;
+  if (e.armado == 0 || n != e.armado) return 0;
+  switch (e.fallo.load()) {
+    case Fallo::fin_del_proceso:
+      std::_Exit(86);
+    case Fallo::entrada_salida:
+      return EIO;
+    case Fallo::disco_lleno:
+    default:
+      return ENOSPC;
+  }
+}
+
+}  // namespace tts::fallos
+
+#endif

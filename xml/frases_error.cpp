@@ -1,0 +1,148 @@
+#include "xml/frases_error.h"
+
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace tts {
+
+namespace {
+
+std::string texto_de(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+
+// El texto de la biblioteca en una línea y sin el punto ni los blancos del final.
+std::string texto_biblioteca(const xmlError& e) {
+  std::string t = texto_de(e.message);
+  std::replace(t.begin(), t.end(), '\n', ' ');
+  while (!t.empty() && (t.back() == ' ' || t.back() == '.')) t.pop_back();
+  return t.empty() ? std::string("error sin descripción") : t;
+}
+
+std::string etiqueta(const char* nombre) { return "<" + texto_de(nombre) + ">"; }
+
+// " (abierta en la línea N)" si la biblioteca la dice.
+std::string abierta_en(const xmlError& e) {
+  return e.int1 > 0 ? fmt::format(" (abierta en la línea {})", e.int1) : std::string();
+}
+
+constexpr const char* kVuelvaAExportar =
+    "Vuelva a sacar el archivo de la administración, o cópielo de nuevo si se cortó al copiarlo.";
+constexpr const char* kRevisarEditor =
+    "Si lo ha cambiado con un editor, corrija ese punto; si no, vuelva a sacarlo de la administración.";
+
+// Qué está mal y qué hacer, según el código del error. Vacío: sin frase propia.
+std::string explicacion(const xmlError& e) {
+  switch (e.code) {
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_START:
+      return "está vacío o no es un archivo XML (no empieza por una etiqueta). Elija el archivo XML que exportó la "
+             "administración.";
+    case XML_ERR_DOCUMENT_END:
+      return "hay contenido después del final del documento, tras el cierre de su primer elemento. Puede que el archivo "
+             "tenga restos de otro pegados al final. " + std::string(kRevisarEditor);
+    case XML_ERR_TAG_NOT_FINISHED:
+      return fmt::format("acaba antes de cerrar la etiqueta {}{}: está cortado o incompleto. {}",
+                         etiqueta(e.str1), abierta_en(e), kVuelvaAExportar);
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_ENTITYREF_AT_EOF:
+    case XML_ERR_CHARREF_AT_EOF:
+      return fmt::format("acaba antes de tiempo: está cortado o incompleto. {}", kVuelvaAExportar);
+    case XML_ERR_TAG_NAME_MISMATCH:
+      return fmt::format("la etiqueta de cierre </{}> no corresponde a la etiqueta abierta {}{}. {}", texto_de(e.str2),
+                         etiqueta(e.str1), abierta_en(e), kRevisarEditor);
+    case XML_ERR_GT_REQUIRED:
+      return fmt::format("la etiqueta {}{} no está terminada: le falta «>», tiene un atributo mal escrito o el "
+                         "archivo está cortado ahí. {}",
+                         etiqueta(e.str1), abierta_en(e), kRevisarEditor);
+    case XML_ERR_NAME_REQUIRED:
+      if (texto_de(e.message).find("EntityRef") != std::string::npos)
+        return fmt::format("hay un «&» suelto; dentro de un texto se escribe «&amp;». {}", kRevisarEditor);
+      return fmt::format("hay una etiqueta sin un nombre válido. {}", kRevisarEditor);
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+      if (texto_de(e.message).find("UTF-8") != std::string::npos || e.code == XML_ERR_INVALID_ENCODING)
+        return "tiene bytes que no corresponden a la codificación que declara (UTF-8 si no declara ninguna). ¿Se ha "
+               "guardado el archivo con otra codificación? Guárdelo en la codificación que dice su primera línea, o "
+               "vuelva a sacarlo de la administración.";
+      return fmt::format("tiene un carácter que XML no admite{}. {}",
+                         e.int1 > 0 ? fmt::format(" (código {})", e.int1) : std::string(), kRevisarEditor);
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+      return fmt::format("tiene una referencia de carácter («&#...;») que no es válida. {}", kRevisarEditor);
+    case XML_ERR_LT_IN_ATTRIBUTE:
+      return fmt::format("el valor de un atributo lleva «<», que ahí se escribe «&lt;». {}", kRevisarEditor);
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+      return fmt::format("el valor de un atributo no está bien entre comillas. {}", kRevisarEditor);
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+      return fmt::format("el atributo «{}» no tiene valor (se escribe {}=\"valor\"). {}", texto_de(e.str1),
+                         texto_de(e.str1), kRevisarEditor);
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+      return fmt::format("el atributo «{}» está repetido en la misma etiqueta. {}", texto_de(e.str1), kRevisarEditor);
+    case XML_ERR_SPACE_REQUIRED:
+      return fmt::format("los atributos de una etiqueta están mal escritos (falta un blanco entre ellos o sobra "
+                         "algo). {}",
+                         kRevisarEditor);
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+      return fmt::format("usa la entidad «&{};», que no está definida; un «&» dentro de un texto se escribe «&amp;». {}",
+                         texto_de(e.str1), kRevisarEditor);
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+      return fmt::format("a una referencia con «&» le falta el «;» final; un «&» dentro de un texto se escribe "
+                         "«&amp;». {}",
+                         kRevisarEditor);
+    case XML_ERR_ENTITY_LOOP:
+    case XML_ERR_ENTITY_IS_EXTERNAL:
+    case XML_ERR_ENTITY_IS_PARAMETER:
+    case XML_ERR_ENTITY_PROCESSING:
+      return "usa entidades que no se admiten. Los archivos de la administración no las llevan: vuelva a sacarlo de "
+             "la administración.";
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+      return fmt::format("declara la codificación «{}», que esta utilidad no sabe leer. Guárdelo en UTF-8 o en "
+                         "ISO-8859-1 y cambie la declaración de su primera línea a la codificación que tenga.",
+                         texto_de(e.str1));
+    case XML_ERR_RESERVED_XML_NAME:
+      return "la declaración «<?xml ...?>» no está al principio del archivo. Quite lo que haya delante de ella "
+             "(líneas en blanco o espacios) o una segunda declaración.";
+    case XML_ERR_COMMENT_NOT_FINISHED:
+      return fmt::format("tiene un comentario «<!-- ... -->» sin cerrar. {}", kRevisarEditor);
+    case XML_ERR_CDATA_NOT_FINISHED:
+      return fmt::format("tiene una sección «<![CDATA[ ... ]]>» sin cerrar. {}", kRevisarEditor);
+    case XML_ERR_MISPLACED_CDATA_END:
+      return fmt::format("tiene «]]>» dentro de un texto, que ahí se escribe «]]&gt;». {}", kRevisarEditor);
+    case XML_NS_ERR_UNDEFINED_NAMESPACE:
+      return fmt::format("usa el prefijo «{}:» en el elemento «{}» sin declararlo. {}", texto_de(e.str1),
+                         texto_de(e.str2), kRevisarEditor);
+    case XML_ERR_INTERNAL_ERROR:
+      // La biblioteca corta así un anidamiento desmedido ("Excessive depth in document").
+      if (texto_de(e.message).rfind("Excessive depth", 0) == 0)
+        return fmt::format("anida más niveles de elementos de los que se admiten; los archivos de la administración "
+                           "tienen unos pocos. {}",
+                           kVuelvaAExportar);
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::string frase_error_xml(const xmlError& error, std::string_view archivo) {
+  std::string donde;
+  if (error.line > 0) {
+    donde = fmt::format(" (línea {}", error.line);
+    if (error.int2 > 0) donde += fmt::format(", columna {}", error.int2);
+    donde += ")";
+  }
+  const std::string cabeza = fmt::format("El archivo «{}» no es un XML válido{}: ", archivo, donde);
+  std::string que = explicacion(error);
+  if (que.empty())
+    que = fmt::format("el analizador dice «{}». {}", texto_biblioteca(error), kRevisarEditor);
+  return cabeza + que;
+}
+
+}  // namespace tts
