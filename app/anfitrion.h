@@ -1,37 +1,12 @@
-// La entrega con el programa anfitrión. El programa de horarios arranca la utilidad con dos
-// argumentos, el sentido ("exportar" o "importar") y el manejador de su ventana en
-// hexadecimal; la utilidad se mete en esa ventana sin borde, hace la ejecución pedida y se
-// cierra. Aquí está la lectura de los argumentos, sin ventanas, y, en X11, la comprobación
-// de que el manejador nombra una ventana y la vigilancia de que siga existiendo.
+// La entrega con el programa anfitrión en X11: la comprobación de que el manejador nombra
+// una ventana y la vigilancia de que siga existiendo. La lectura de los argumentos, sin
+// ventanas, está en app/formulario/argumentos.h.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace tts {
-
-inline constexpr std::string_view kExportar = "exportar";
-inline constexpr std::string_view kImportar = "importar";
-
-// Minúsculas sólo de la A a la Z; cualquier otro byte queda igual.
-std::string minusculas_az(std::string_view texto);
-
-// El manejador tal como lo lee la plataforma cuando se le pone "$" delante: al menos una
-// cifra hexadecimal (0-9, a-f, A-F), sin prefijo, signo ni blancos, y como mucho FFFFFFFF.
-// Error "'$<texto>' no es un valor entero válido" en otro caso.
-std::uint32_t convertir_manejador(std::string_view texto);
-
-// Modo anfitrión: exactamente dos argumentos (sin contar el programa).
-inline bool hay_anfitrion(const std::vector<std::string>& argumentos) { return argumentos.size() == 2; }
-
-// La ejecución que pide el primer argumento, comparado con las minúsculas de la A a la Z.
-inline bool pide(const std::vector<std::string>& argumentos, std::string_view sentido) {
-  return hay_anfitrion(argumentos) && minusculas_az(argumentos[0]) == sentido;
-}
 
 // Una conexión propia con el servidor X11 (la de $DISPLAY), para preguntar por ventanas
 // ajenas: Qt acepta sin quejarse un identificador que no nombra ninguna.

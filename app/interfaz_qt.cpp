@@ -95,8 +95,8 @@ std::optional<std::filesystem::path> InterfazQt::pedir_archivo() {
   QFileDialog dialogo(padre_dialogos(ventana_), qtexto(kTituloDialogo));
   dialogo.setAcceptMode(QFileDialog::AcceptOpen);
   dialogo.setFileMode(QFileDialog::AnyFile);  // no se comprueba que el archivo exista
-  dialogo.setNameFilter(QStringLiteral("*.xml"));
-  dialogo.setDefaultSuffix(QStringLiteral("xml"));
+  dialogo.setNameFilter(qtexto(kDialogoXML.filtro));
+  dialogo.setDefaultSuffix(qtexto(kDialogoXML.extension));
   const auto inicial = resolver_ruta_windows(kCarpetaDialogo);
   dialogo.setDirectory(QFile::decodeName(inicial.c_str()));
   if (dialogo.exec() != QDialog::Accepted) return std::nullopt;

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "app/ejecuciones/interfaz.h"
+#include "app/formulario/mform.h"
 
 namespace tts {
 
 
-inline constexpr std::string_view kTituloDialogo = "Archivo XML";
+inline constexpr std::string_view kTituloDialogo = kDialogoXML.titulo;
 inline constexpr std::string_view kVerParte = "Ver el parte";
 // Tamaño mínimo de la vista del parte: se lee sin cambiarla de tamaño.
 inline constexpr int kAnchoParte = 640;
@@ -30,7 +31,7 @@ std::unique_ptr<QDialog> vista_parte(QWidget* padre, const Informe& informe);
 // El texto de la vista: los avisos (con "Aviso: ") y luego las demás notas, cada grupo en su orden.
 std::string texto_parte(const Informe& informe);
 
-inline constexpr std::string_view kCarpetaDialogo = "c:\\qtemp\\sauce";
+inline constexpr std::string_view kCarpetaDialogo = kDialogoXML.carpeta;
 
 class InterfazQt : public Interfaz {
  public:

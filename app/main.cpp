@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <QUrl>
 
-#include "app/bandera.h"
+#include "app/formulario/bandera.h"
 #include "app/ejecuciones/ejecuciones.h"
 #include "app/interfaz_qt.h"
 #include "app/mainform.h"
@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
   // Qt ya ha quitado de argv las opciones que son suyas.
   tts::Entorno entorno;
   for (int i = 1; i < argc; ++i) entorno.argumentos.emplace_back(argv[i]);
-  entorno.bandera = tts::ruta_bandera(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+  const std::filesystem::path carpeta_programa = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  entorno.bandera = tts::ruta_bandera(carpeta_programa);
+  entorno.paginas_ayuda = tts::paginas_ayuda(carpeta_programa);
   entorno.terminar = [] { QCoreApplication::exit(0); };
   entorno.abrir_ayuda = [](const tts::PeticionAyuda& peticion) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(peticion.archivo.string().c_str())));

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -14,7 +12,9 @@
 #include <QWindow>
 
 #include "app/anfitrion.h"
-#include "app/bandera.h"
+#include "app/formulario/argumentos.h"
+#include "app/formulario/bandera.h"
+#include "app/formulario/mform.h"
 #include "app/draw3d.h"
 #include "comun/error.h"
 #include "tables/carpeta.h"
@@ -23,86 +23,84 @@ namespace tts {
 
 namespace {
 
-constexpr int kAncho = 632;
-constexpr int kAlto = 266;
 const char* const kPropiedadContexto = "contextoAyuda";
 
 QString qtexto(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+QRect rectangulo(const Rectangulo& r) { return {r.x, r.y, r.ancho, r.alto}; }
+
+QColor qcolor(const Color& color, const QPalette& paleta) {
+  switch (color.origen) {
+    case Color::Origen::cara_boton:
+      return paleta.color(QPalette::Button);
+    case Color::Origen::texto_ventana:
+      return paleta.color(QPalette::WindowText);
+    case Color::Origen::rgb:
+      break;
+  }
+  return QColor(color.r, color.g, color.b);
+}
+
 // Las fuentes: Liberation Sans tiene las medidas de Arial, y a 11 píxeles está cerca de la
 // letra de sistema de la ventana.
-QFont fuente(int pixeles, bool negrita) {
+QFont qfuente(const Fuente& f) {
   QFont letra;
-  letra.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
-  letra.setPixelSize(pixeles);
-  letra.setBold(negrita);
+  letra.setFamilies({QStringLiteral("Liberation Sans"), qtexto(f.familia), QStringLiteral("Arial"),
+                     QStringLiteral("Sans Serif")});
+  letra.setPixelSize(f.pixeles);
+  letra.setBold(f.negrita);
   return letra;
 }
 
-// El glifo de los botones de aceptar: una marca verde.
-QIcon glifo_aceptar() {
-  QPixmap lienzo(18, 18);
-  lienzo.fill(Qt::transparent);
-  QPainter pintor(&lienzo);
-  pintor.setRenderHint(QPainter::Antialiasing);
-  pintor.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  pintor.drawPolyline(QPolygonF({QPointF(3, 9.5), QPointF(7, 13.5), QPointF(15, 4.5)}));
-  return QIcon(lienzo);
+QIcon qglifo(const Glifo& glifo) {
+  QImage imagen(Glifo::kLado, Glifo::kLado, QImage::Format_ARGB32);
+  for (int y = 0; y < Glifo::kLado; ++y) {
+    for (int x = 0; x < Glifo::kLado; ++x) {
+      const auto color = glifo.pixel(x, y);
+      imagen.setPixelColor(x, y, color ? QColor(color->r, color->g, color->b) : QColor(Qt::transparent));
+    }
+  }
+  return QIcon(QPixmap::fromImage(imagen));
 }
 
-// El glifo del botón de salir: una puerta abierta en su marco.
-QIcon glifo_salir() {
-  QPixmap lienzo(18, 18);
-  lienzo.fill(Qt::transparent);
-  QPainter pintor(&lienzo);
-  pintor.setRenderHint(QPainter::Antialiasing);
-  pintor.setPen(QPen(QColor(64, 64, 64), 1));
-  pintor.setBrush(QColor(255, 255, 255));
-  pintor.drawRect(QRectF(4.5, 1.5, 10, 15));  // el hueco
-  pintor.setBrush(QColor(128, 128, 0));
-  QPainterPath hoja;
-  hoja.moveTo(4.5, 1.5);
-  hoja.lineTo(10.5, 3.5);
-  hoja.lineTo(10.5, 17.5);
-  hoja.lineTo(4.5, 16.5);
-  hoja.closeSubpath();
-  pintor.drawPath(hoja);
-  pintor.setPen(Qt::NoPen);
-  pintor.setBrush(QColor(255, 255, 0));
-  pintor.drawEllipse(QPointF(9, 10), 1, 1);  // el pomo
-  return QIcon(lienzo);
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, QRect sitio, const QIcon& glifo = {}) {
-  auto* b = new QPushButton(texto, padre);  // lo posee su padre
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setGeometry(sitio);
-  b->setFocusPolicy(Qt::StrongFocus);
-  b->setAutoDefault(false);
-  if (!glifo.isNull()) b->setIcon(glifo);
-  b->setProperty(kPropiedadContexto, kContextoAyuda);
-  return b;
-}
-
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto, QRect sitio, const QFont& letra) {
-  auto* e = new QLabel(texto, padre);  // la posee su padre
-  e->setObjectName(QString::fromLatin1(nombre));
-  e->setFont(letra);
-  e->setGeometry(sitio);
-  e->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  e->setAttribute(Qt::WA_TranslucentBackground);
-  e->setAutoFillBackground(false);
-  return e;
-}
-
-Draw3D* panel(QWidget* padre, const char* nombre, QRect sitio, QColor inicio, QColor medio, QColor fin, QColor color) {
-  auto* p = new Draw3D(padre);  // lo posee su padre
-  p->setObjectName(QString::fromLatin1(nombre));
-  p->setGeometry(sitio);
-  p->poner_degradado(inicio, medio, fin);
-  p->poner_color(color);
-  p->setProperty(kPropiedadContexto, kContextoAyuda);
-  return p;
+QWidget* crear(const Control& c, QWidget* padre) {
+  QWidget* w = nullptr;
+  switch (c.clase) {
+    case Clase::panel: {
+      auto* p = new Draw3D(padre);  // lo posee su padre
+      p->poner_degradado(qcolor(c.degradado.inicio, padre->palette()), qcolor(c.degradado.medio, padre->palette()),
+                         qcolor(c.degradado.fin, padre->palette()));
+      p->poner_color(qcolor(c.color, padre->palette()));
+      w = p;
+      break;
+    }
+    case Clase::etiqueta: {
+      auto* e = new QLabel(qtexto(c.texto), padre);  // la posee su padre
+      e->setFont(qfuente(c.fuente));
+      e->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      e->setAttribute(Qt::WA_TranslucentBackground);
+      e->setAutoFillBackground(false);
+      e->setWordWrap(c.ajuste == Ajuste::palabras);
+      QPalette colores = e->palette();
+      colores.setColor(QPalette::WindowText, qcolor(c.color, colores));
+      e->setPalette(colores);
+      w = e;
+      break;
+    }
+    case Clase::boton: {
+      auto* b = new QPushButton(qtexto(c.texto), padre);  // lo posee su padre
+      b->setFocusPolicy(Qt::StrongFocus);
+      b->setAutoDefault(false);
+      if (c.glifo != nullptr) b->setIcon(qglifo(*c.glifo));
+      w = b;
+      break;
+    }
+  }
+  w->setObjectName(qtexto(c.nombre));
+  w->setGeometry(rectangulo(c.sitio));
+  if (c.clase == Clase::etiqueta && c.ajuste == Ajuste::tamano) w->adjustSize();  // desde su esquina
+  if (c.contexto != 0) w->setProperty(kPropiedadContexto, c.contexto);
+  return w;
 }
 
 }  // namespace
@@ -123,60 +121,55 @@ TMForm::~TMForm() {
 }
 
 void TMForm::crear_controles() {
-  setWindowTitle(qtexto(kTituloVentana));
-  setFixedSize(kAncho, kAlto);
-  setFont(fuente(11, false));
-  // El fondo en el color de la cara de los botones; los textos, en el de la ventana.
+  setWindowTitle(qtexto(kVentana.titulo));
+  setFixedSize(kVentana.ancho, kVentana.alto);
+  setFont(qfuente(kVentana.fuente));
   QPalette colores = palette();
-  colores.setColor(QPalette::Window, colores.color(QPalette::Button));
+  colores.setColor(QPalette::Window, qcolor(kVentana.fondo, colores));
+  colores.setColor(QPalette::WindowText, qcolor(kVentana.texto, colores));
   setPalette(colores);
   setAutoFillBackground(true);
-  setProperty(kPropiedadContexto, kContextoAyuda);
+  setProperty(kPropiedadContexto, kVentana.contexto);
 
-  const QColor arena(249, 211, 125), crema(255, 238, 221), lima(0, 255, 0);
-  const QColor gris_azulado(204, 216, 230);
-  // Se crean en el orden de tabulación: la franja de abajo, después la exportación y la
-  // importación.
-  auto* draw3d1 = panel(this, "Draw3D1", {0, 168, 633, 97}, QColor(194, 205, 254), QColor(207, 242, 254), gris_azulado,
-                        gris_azulado);
-  auto* draw3d2 = panel(this, "Draw3D2", {1, 0, 315, 169}, arena, Qt::white, crema, lima);
-  auto* draw3d3 = panel(this, "Draw3D3", {316, 0, 317, 169}, arena, Qt::white, crema, lima);
-  draw3d1->raise();  // la franja de abajo tapa la última fila de los dos paneles de arriba
-
-  auto* label1 = etiqueta(draw3d1, "Label1", QStringLiteral("TransTamselBrelova V-1.0"), {8, 72, 165, 13},
-                          fuente(11, true));
-  QPalette rojo = label1->palette();
-  rojo.setColor(QPalette::WindowText, Qt::red);
-  label1->setPalette(rojo);
-  label1->adjustSize();
-  auto* salir = boton(draw3d1, "BClose", QStringLiteral("&Salir"), {256, 32, 89, 25}, glifo_salir());
-  auto* ayuda1 = boton(draw3d1, "Button1", QStringLiteral("F1 Ayuda"), {48, 40, 75, 25});
-
-  const QFont titular = fuente(16, true);
-  auto* label3 = etiqueta(draw3d2, "Label3", QStringLiteral("Transformar datos desde Brelova hacia Tamsel "),
-                          {24, 24, 265, 57}, titular);
-  label3->setWordWrap(true);
-  auto* exportar = boton(draw3d2, "BExportar", QStringLiteral("Aceptar"), {96, 120, 89, 25}, glifo_aceptar());
-
-  auto* label4 = etiqueta(draw3d3, "Label4", QStringLiteral("Transformar datos desde Tamsel hacia Brelova"),
-                          {8, 24, 305, 57}, titular);
-  label4->setWordWrap(true);
-  auto* importar = boton(draw3d3, "BImportar", QStringLiteral("Aceptar"), {96, 120, 89, 25}, glifo_aceptar());
-
-  setTabOrder(salir, ayuda1);
-  setTabOrder(ayuda1, exportar);
-  setTabOrder(exportar, importar);
-
-  connect(salir, &QPushButton::clicked, this, &QWidget::close);
-  connect(ayuda1, &QPushButton::clicked, this, &TMForm::Button1Click);
-  connect(exportar, &QPushButton::clicked, this, [this] { BExportarClick(); });
-  connect(importar, &QPushButton::clicked, this, [this] { BImportarClick(); });
+  // Se crean en el orden de la descripción, que es el de tabulación; el primero queda
+  // encima de los que se crean después.
+  std::vector<QWidget*> creados;
+  QWidget* anterior = nullptr;
+  for (const Control& c : kControles) {
+    QWidget* padre = c.padre == kVentana.nombre ? this : findChild<QWidget*>(qtexto(c.padre));
+    QWidget* w = crear(c, padre);
+    if (c.clase == Clase::panel) creados.push_back(w);
+    if (w->focusPolicy() & Qt::TabFocus) {
+      if (anterior != nullptr) setTabOrder(anterior, w);
+      anterior = w;
+    }
+    auto* b = qobject_cast<QPushButton*>(w);
+    if (b == nullptr) continue;
+    switch (c.accion) {
+      case Accion::cerrar:
+        connect(b, &QPushButton::clicked, this, &QWidget::close);
+        break;
+      case Accion::ayuda:
+        connect(b, &QPushButton::clicked, this, &TMForm::Button1Click);
+        break;
+      case Accion::exportar:
+        connect(b, &QPushButton::clicked, this, [this] { BExportarClick(); });
+        break;
+      case Accion::importar:
+        connect(b, &QPushButton::clicked, this, [this] { BImportarClick(); });
+        break;
+      case Accion::ninguna:
+        break;
+    }
+  }
+  for (auto it = creados.rbegin(); it != creados.rend(); ++it) (*it)->raise();
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);  // lo posee la ventana
   f1->setContext(Qt::WindowShortcut);
   connect(f1, &QShortcut::activated, this, [this] {
     const QWidget* foco = focusWidget() != nullptr ? focusWidget() : this;
-    ayuda(foco->property(kPropiedadContexto).isValid() ? foco->property(kPropiedadContexto).toInt() : kContextoAyuda);
+    ayuda(foco->property(kPropiedadContexto).isValid() ? foco->property(kPropiedadContexto).toInt()
+                                                       : kVentana.contexto);
   });
 }
 
@@ -202,7 +195,7 @@ void TMForm::FormCreate() {
 
 void TMForm::centrar() {
   if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
-    move(pantalla->availableGeometry().center() - QPoint(kAncho / 2, kAlto / 2));
+    move(pantalla->availableGeometry().center() - QPoint(kVentana.ancho / 2, kVentana.alto / 2));
   }
 }
 
@@ -303,14 +296,13 @@ Final TMForm::BImportarClick() { return ejecutar(false); }
 void TMForm::Button1Click() { ayuda(0); }
 
 void TMForm::ayuda(int contexto) {
-  // El archivo se vuelve a buscar en cada petición.
-  PeticionAyuda peticion{resolver_ruta_windows(kArchivoAyuda), contexto};
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(peticion.archivo, error)) {
-    interfaz_.error(queja_ayuda(peticion.archivo), nullptr);
+  const auto archivo = resolver_ruta_windows(kArchivoAyuda);
+  const auto peticion = elegir_ayuda(archivo, entorno_.paginas_ayuda, contexto);
+  if (!peticion) {
+    interfaz_.error(queja_ayuda(archivo, entorno_.paginas_ayuda), nullptr);
     return;
   }
-  if (entorno_.abrir_ayuda) entorno_.abrir_ayuda(peticion);
+  if (entorno_.abrir_ayuda) entorno_.abrir_ayuda(*peticion);
 }
 
 }  // namespace tts

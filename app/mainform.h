@@ -1,6 +1,7 @@
 // TMForm: la ventana principal MForm. Sólo construye sus controles y los une a sus acciones:
 // las dos ejecuciones (Ejecuciones, sin Qt), la ayuda, la entrega con el anfitrión
-// (app/anfitrion.h) y la bandera del resultado (app/bandera.h). Habla con el usuario por la
+// (app/anfitrion.h) y la bandera del resultado (app/formulario/bandera.h); sus controles
+// salen de la descripción común de la ventana (app/formulario/mform.h). Habla con el usuario por la
 // Interfaz que recibe, que las pruebas sustituyen.
 #pragma once
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ayuda.h"
+#include "app/formulario/ayuda.h"
 #include "app/ejecuciones/ejecuciones.h"
 
 class QLabel;
@@ -26,8 +27,6 @@ namespace tts {
 class ConexionX11;
 class Draw3D;
 
-inline constexpr std::string_view kTituloVentana = "Exportar e importar datos entre Tamsel y Brelova";
-
 // Lo que la ventana toma de fuera; el arranque lo llena y las pruebas lo cambian.
 struct Entorno {
   std::vector<std::string> argumentos;  // sin el nombre del programa
@@ -37,6 +36,8 @@ struct Entorno {
   std::function<void()> terminar;
   // Abre un archivo de ayuda que existe con el programa del escritorio.
   std::function<void(const PeticionAyuda&)> abrir_ayuda;
+  // Dónde buscar la página de ayuda propia cuando falta el archivo de ayuda (paginas_ayuda).
+  std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
   std::function<Final(bool exportar)> ejecutar;
 };

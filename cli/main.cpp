@@ -20,6 +20,7 @@
 #include "comun/consola.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
+#include "comun/version.h"
 #include "tables/carpeta.h"
 
 namespace {

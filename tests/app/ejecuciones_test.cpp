@@ -446,10 +446,13 @@ TEST(EntradasHostiles, SolucDanadaDaSuMensajeYNoCambiaNada) {
       {"SOLUC de 0 bytes", bytes(""), "La tabla SOLUC.DBF está dañada: la cabecera está incompleta (0 bytes de 32)"},
       {"SOLUC que es una carpeta", [](const fs::path& p) { fs::create_directory(p); },
        "La tabla SOLUC.DBF de la carpeta de trabajo «"},
-      {"SOLUC que es un dispositivo", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-       "La tabla SOLUC.DBF de la carpeta de trabajo «"},
   };
-  for (const auto& c : casos) {
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  // En Windows no hay dispositivos que nombrar así.
+  if (prueba::en_posix())
+    todos.push_back({"SOLUC que es un dispositivo", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                     "La tabla SOLUC.DBF de la carpeta de trabajo «"});
+  for (const auto& c : todos) {
     Banco b;
     b.responder(b.origen);
     ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);

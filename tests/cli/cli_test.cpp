@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "comun/version.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
 
@@ -52,7 +53,7 @@ TEST(Orden, ArgumentosYCodigosDeSalida) {
       {"opción con valor vacío", "importar a.xml --carpeta=", 2, "", {"A la opción --carpeta le falta su valor"}},
       {"falta el archivo", "exportar", 2, "", {"Falta el archivo XML: transtamso exportar ARCHIVO.xml"}},
       {"sobra un argumento", "exportar a.xml b.xml", 2, "", {"Sobra «b.xml»: la orden exportar lleva un solo archivo"}},
-      {"versión", "--version", 0, "transtamso 1.0.0", {}},
+      {"versión: la de project()", "--version", 0, "transtamso " TTS_VERSION "\n", {}},
       {"ayuda", "--help", 0, "exportar", {}},
       {"archivo que no existe", "exportar " + comillas(no) + carpeta, 3, "", {"No existe archivo\nSe buscó «" + no + "»."}},
       {"orden en mayúsculas", "EXPORTAR " + comillas(no) + carpeta, 3, "", {"No existe archivo\n"}},

@@ -59,6 +59,8 @@ struct Montaje {
 
   std::filesystem::path bandera() const { return carpeta / "Tamsel.ini"; }
   std::filesystem::path trabajo() const { return carpeta / "drive_c" / "QTEMP"; }
+  // La carpeta del ejecutable en las pruebas: bin/, con share/transtamsobrelova al lado.
+  std::filesystem::path programa() const { return carpeta / "bin"; }
 
   // Crea la ventana con esos argumentos; con reales, detrás están las ejecuciones de
   // verdad; si no, unas que sólo apuntan cuál se pidió y acaban bien.
@@ -68,7 +70,8 @@ struct Montaje {
     entorno.argumentos = std::move(argumentos);
     entorno.bandera = bandera();
     entorno.terminar = [this] { ++terminaciones; };
-    entorno.abrir_ayuda = [this](const PeticionAyuda& p) { ayudas.push_back(p); };
+    entorno.abrir_ayuda = [this](const PeticionAyuda& p) { ayudas.push_back(p); };  // el escritorio falso
+    entorno.paginas_ayuda = paginas_ayuda(programa());
     if (!reales) {
       entorno.ejecutar = [this](bool exportar) {
         ejecutadas.emplace_back(exportar ? "exportar" : "importar");

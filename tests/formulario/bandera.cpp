@@ -1,9 +1,7 @@
 // La bandera de Tamsel.ini: sólo cambia la clave; lo demás del archivo queda byte a byte.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include "app/bandera.h"
+#include "app/formulario/bandera.h"
 #include "comun/error.h"
 #include "tests/apoyo/apoyo.h"
 
@@ -70,9 +68,9 @@ TEST(Bandera, UnaCarpetaDondeNoSePuedeEscribir) {
   // permiso de escritura si no es root.
   std::filesystem::create_directory(carpeta / "solo-lectura");
   CarpetaInmutable inmutable(carpeta / "solo-lectura");
-  if (!inmutable.disponible() && geteuid() != 0)
+  if (!inmutable.disponible() && prueba::permisos_cuentan())
     std::filesystem::permissions(carpeta / "solo-lectura", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (inmutable.disponible() || geteuid() != 0) carpetas.push_back(carpeta / "solo-lectura");
+  if (inmutable.disponible() || prueba::permisos_cuentan()) carpetas.push_back(carpeta / "solo-lectura");
   for (const auto& c : carpetas) {
     SCOPED_TRACE(c.string());
     const auto ini = c / "Tamsel.ini";

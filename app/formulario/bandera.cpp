@@ -1,4 +1,4 @@
-#include "app/bandera.h"
+#include "app/formulario/bandera.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/anfitrion.h"
+#include "app/formulario/argumentos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 

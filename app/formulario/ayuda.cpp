@@ -1,0 +1,45 @@
+#include "app/formulario/ayuda.h"
+
+#include <system_error>
+
+#include "comun/rutas.h"
+
+namespace tts {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool es_archivo(const fs::path& ruta) {
+  std::error_code error;
+  return fs::is_regular_file(ruta, error);
+}
+
+}  // namespace
+
+std::vector<fs::path> paginas_ayuda(const fs::path& carpeta_programa) {
+  const fs::path nombre = ruta_de_texto(kPaginaAyuda);
+  return {carpeta_programa / nombre,
+          (carpeta_programa / ".." / "share" / "transtamsobrelova" / nombre).lexically_normal()};
+}
+
+std::optional<PeticionAyuda> elegir_ayuda(const fs::path& archivo, const std::vector<fs::path>& paginas,
+                                          int contexto) {
+  if (es_archivo(archivo)) return PeticionAyuda{archivo, contexto, false};
+  for (const auto& pagina : paginas)
+    if (es_archivo(pagina)) return PeticionAyuda{pagina, 0, true};
+  return std::nullopt;
+}
+
+std::string queja_ayuda(const fs::path& archivo, const std::vector<fs::path>& paginas) {
+  std::string texto = "No se puede abrir el archivo de ayuda " + texto_ruta(archivo);
+  if (!paginas.empty()) {
+    texto += " ni la página de ayuda de la utilidad " + texto_ruta(paginas.front());
+    texto += ": no existe ninguno de los dos. Vuelva a instalar TransTamsoBrelova para recuperar su página de ayuda.";
+  } else {
+    texto += ": no existe.";
+  }
+  return texto;
+}
+
+}  // namespace tts
