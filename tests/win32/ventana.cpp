@@ -267,7 +267,7 @@ TEST(VentanaWin32, LaAyuda) {
   // Sin archivo: sólo la queja, que nombra dónde se buscó.
   SendMessageW(m.ventana->control("Button1"), BM_CLICK, 0, 0);
   ASSERT_EQ(m.interfaz.errores.size(), 1u);
-  EXPECT_EQ(m.interfaz.errores[0], "No se puede abrir el archivo de ayuda \\TAMDIR\\BRELOVA.HLP.");
+  EXPECT_EQ(m.interfaz.errores[0], "No se puede abrir el archivo de ayuda \\TAMDIR\\BRELOVA.HLP: no existe.");
   EXPECT_TRUE(m.ayudas.empty());
 
   // Con el archivo en la raíz de la unidad actual: el índice con el botón y el contexto 3
