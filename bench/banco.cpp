@@ -13,7 +13,7 @@
 #include "tables/carpeta.h"
 #include "tables/componentes.h"
 #include "tables/tabla.h"
-#include "xml/documento.h"
+#include "xml/sobre.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ BENCHMARK(CodigosQueChocan)->Range(8, 900)->Complexity();
 
 void ExportacionDelCentroReal(benchmark::State& estado) {
   Carpeta c;
-  tts::Documento d;
-  d.cargar(fs::path(TTS_DIR_FUENTE) / "tests/fixtures/real/exportacion-real.xml");
+  const tts::Sobre d =
+      tts::Sobre::leer(fs::path(TTS_DIR_FUENTE) / "tests/fixtures/real/exportacion-real.xml", tts::kGruposExportacion);
   for (auto _ : estado) {
     tts::Informe informe;
     tts::Componentes componentes;

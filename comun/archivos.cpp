@@ -191,6 +191,47 @@ void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
   if (!h.cerrar()) fallo_windows(que, ruta);
 }
 
+ArchivoEnEscritura::ArchivoEnEscritura(const fs::path& ruta) : ruta_(ruta) {
+  const char* que = "escribir el archivo";
+  costura(fallos::Operacion::crear, que, ruta_);
+  HANDLE h = CreateFileW(ruta_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fallo_windows(que, ruta_);
+  manejador_ = reinterpret_cast<std::intptr_t>(h);
+}
+
+ArchivoEnEscritura::~ArchivoEnEscritura() {
+  if (manejador_ != -1) CloseHandle(reinterpret_cast<HANDLE>(manejador_));
+}
+
+void ArchivoEnEscritura::vaciar() {
+  const char* que = "escribir el archivo";
+  if (manejador_ == -1) fallo(que, ruta_, "el archivo ya está cerrado");
+  if (!empezado_) {
+    costura(fallos::Operacion::escribir, que, ruta_);
+    empezado_ = true;
+  }
+  std::size_t hecho = 0;
+  while (hecho < pendiente_.size()) {
+    DWORD escritos = 0;
+    const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(pendiente_.size() - hecho, 1u << 30));
+    if (!WriteFile(reinterpret_cast<HANDLE>(manejador_), pendiente_.data() + hecho, pedir, &escritos, nullptr) ||
+        escritos == 0)
+      fallo_windows(que, ruta_);
+    hecho += escritos;
+  }
+  pendiente_.clear();
+}
+
+void ArchivoEnEscritura::terminar() {
+  const char* que = "escribir el archivo";
+  vaciar();
+  costura(fallos::Operacion::volcar, que, ruta_);
+  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(manejador_))) fallo_windows(que, ruta_);
+  costura(fallos::Operacion::cerrar, que, ruta_);
+  const HANDLE h = reinterpret_cast<HANDLE>(std::exchange(manejador_, -1));
+  if (!CloseHandle(h)) fallo_windows(que, ruta_);
+}
+
 #else
 
 namespace {
@@ -279,6 +320,55 @@ void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
   if (!d.cerrar()) fallo_errno(que, ruta);
 }
 
+
+ArchivoEnEscritura::ArchivoEnEscritura(const fs::path& ruta) : ruta_(ruta) {
+  const char* que = "escribir el archivo";
+  costura(fallos::Operacion::crear, que, ruta_);
+  const int fd = ::open(ruta_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fallo_errno(que, ruta_);
+  manejador_ = fd;
+}
+
+ArchivoEnEscritura::~ArchivoEnEscritura() {
+  if (manejador_ >= 0) ::close(static_cast<int>(manejador_));
+}
+
+void ArchivoEnEscritura::vaciar() {
+  const char* que = "escribir el archivo";
+  if (manejador_ < 0) fallo(que, ruta_, "el archivo ya está cerrado");
+  if (!empezado_) {
+    costura(fallos::Operacion::escribir, que, ruta_);
+    empezado_ = true;
+  }
+  std::size_t hecho = 0;
+  while (hecho < pendiente_.size()) {
+    const ssize_t n = ::write(static_cast<int>(manejador_), pendiente_.data() + hecho, pendiente_.size() - hecho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fallo_errno(que, ruta_);
+    }
+    hecho += static_cast<std::size_t>(n);
+  }
+  pendiente_.clear();
+}
+
+void ArchivoEnEscritura::terminar() {
+  const char* que = "escribir el archivo";
+  vaciar();
+  costura(fallos::Operacion::volcar, que, ruta_);
+  if (::fsync(static_cast<int>(manejador_)) != 0) fallo_errno(que, ruta_);
+  costura(fallos::Operacion::cerrar, que, ruta_);
+  if (::close(static_cast<int>(std::exchange(manejador_, -1))) != 0) fallo_errno(que, ruta_);
+}
+
 #endif
+
+// Los bytes se juntan en trozos de este tamaño antes de pasarlos al sistema.
+constexpr std::size_t kTrozoEscritura = 256 * 1024;
+
+void ArchivoEnEscritura::escribir(std::string_view bytes) {
+  pendiente_.append(bytes);
+  if (pendiente_.size() >= kTrozoEscritura) vaciar();
+}
 
 }  // namespace tts

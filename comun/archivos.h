@@ -7,6 +7,7 @@
 // archivo y el motivo ("no queda espacio en el disco"), nunca el texto del sistema en inglés.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,5 +63,29 @@ void crear_carpeta(const std::filesystem::path& ruta);
 
 // Crea (o vacía) el archivo, escribe los bytes, los vuelca al disco y lo cierra.
 void escribir_volcado(const std::filesystem::path& ruta, std::string_view bytes);
+
+// Un archivo que se escribe a trozos, sin tener entero lo que se escribe: se crea (o se vacía)
+// al construirlo, escribir() añade bytes y terminar() los lleva al disco y lo cierra. Pasa por
+// la costura de fallos con las mismas operaciones que escribir_volcado, y sus errores son los
+// mismos ErrorArchivo. Sin terminar(), al destruirlo se cierra a medias: quien lo creó lo borra.
+class ArchivoEnEscritura {
+ public:
+  explicit ArchivoEnEscritura(const std::filesystem::path& ruta);
+  ~ArchivoEnEscritura();
+  ArchivoEnEscritura(const ArchivoEnEscritura&) = delete;
+  ArchivoEnEscritura& operator=(const ArchivoEnEscritura&) = delete;
+
+  const std::filesystem::path& ruta() const { return ruta_; }
+  void escribir(std::string_view bytes);
+  void terminar();
+
+ private:
+  void vaciar();
+
+  std::filesystem::path ruta_;
+  std::string pendiente_;         // lo escrito que aún no se ha pasado al sistema
+  bool empezado_ = false;         // ya pasó la costura de escribir
+  std::intptr_t manejador_ = -1;  // descriptor (POSIX) o HANDLE (Windows); -1 si está cerrado
+};
 
 }  // namespace tts

@@ -43,16 +43,16 @@ constexpr std::string_view kPrefijoResultado = "ResultadoTamso";
 
 }  // namespace
 
-void revisar_origen(const Documento& documento, const std::filesystem::path& archivo, Informe& informe) {
+void revisar_origen(const Sobre& sobre, const std::filesystem::path& archivo, Informe& informe) {
   Informe avisos;
   bool alguno = false;
   std::string nombres;
   for (const auto& g : kGruposExportados) {
     const std::string_view seq = g.grupo->seq;
     nombres += (nombres.empty() ? "" : ", ") + std::string(seq);
-    if (!Grupo(documento, *g.grupo).utilizables().empty()) {
+    if (!Grupo(sobre, *g.grupo).utilizables().empty()) {
       alguno = true;
-    } else if (!hay_grupo(documento, seq)) {
+    } else if (!sobre.hay_grupo(seq)) {
       avisos.avisa(fmt::format("El archivo no tiene el grupo {}: {}.", seq, g.consecuencia));
     } else {
       avisos.avisa(fmt::format("El grupo {} del archivo no tiene ningún registro con datos: {}.", seq, g.consecuencia));

@@ -16,15 +16,15 @@
 #include "comun/texto.h"
 #include "export/codigos.h"
 #include "tables/componentes.h"
-#include "xml/documento.h"
+#include "xml/sobre.h"
 
 namespace tts {
 
 struct ContextoExportacion {
-  ContextoExportacion(const Documento& d, std::filesystem::path c, Informe& i, Componentes& comp)
+  ContextoExportacion(const Sobre& d, std::filesystem::path c, Informe& i, Componentes& comp)
       : documento(d), carpeta(std::move(c)), informe(i), componentes(comp) {}
 
-  const Documento& documento;
+  const Sobre& documento;         // el archivo leído: los grupos de kGruposExportacion
   std::filesystem::path carpeta;  // donde se crean las tablas (la de preparación)
   Informe& informe;
   Componentes& componentes;       // wwTableGrupos y wwTableNomAsg, que el paso 6 abre en `carpeta`
@@ -51,11 +51,16 @@ std::string texto_hora(std::int32_t minutos);
 // Los siete en su orden.
 void exportar_todo(ContextoExportacion& ctx);
 
+// Los grupos que leen los siete pasos: lo único que se guarda del archivo.
+inline constexpr std::string_view kGruposExportacion[] = {"MATERIAS",          "ACTIVIDADES", "EMPLEADOS",
+                                                           "DEPENDENCIAS",      "CURSOS_DEL_CENTRO", "UNIDADES",
+                                                           "TRAMOS_HORARIOS"};
+
 // Antes de tocar ninguna tabla: que el archivo tenga algo que exportar. Error que nombra el
 // archivo si ninguno de los siete grupos que leen los pasos tiene un registro utilizable
 // (otro XML, el resultado de una importación...). Si alguno lo tiene, un aviso por cada
 // grupo que falta o no tiene ninguno, con la tabla que queda vacía por ello.
-void revisar_origen(const Documento& documento, const std::filesystem::path& archivo, Informe& informe);
+void revisar_origen(const Sobre& sobre, const std::filesystem::path& archivo, Informe& informe);
 
 // Las tablas que escribe la exportación (sin SOLUC), en el orden en que se sustituyen.
 inline constexpr const char* kTablasExportacion[] = {"ASIGNOMT", "PROFT",  "AULAT",      "CURSOST",

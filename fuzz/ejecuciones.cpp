@@ -12,7 +12,7 @@
 #include "import/importacion.h"
 #include "tables/carpeta.h"
 #include "tables/componentes.h"
-#include "xml/documento.h"
+#include "xml/sobre.h"
 
 namespace tts::fuzz {
 
@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 
 bool exportar(const fs::path& archivo, const fs::path& trabajo) {
   try {
-    Documento documento;
-    documento.cargar(archivo);
+    const Sobre sobre = Sobre::leer(archivo, kGruposExportacion);
     Informe informe;
+    revisar_origen(sobre, archivo, informe);
     Componentes componentes;
     Preparacion preparacion(trabajo);
     CierreComponentes cierre(componentes);
-    ContextoExportacion ctx(documento, preparacion.carpeta(), informe, componentes);
+    ContextoExportacion ctx(sobre, preparacion.carpeta(), informe, componentes);
     exportar_todo(ctx);
     preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)));
     return true;
@@ -40,10 +40,9 @@ bool importar(const fs::path& origen, const fs::path& trabajo) {
     Componentes componentes;
     CierreComponentes cierre(componentes);
     componentes.abrir_todos(trabajo);
-    Documento documento;
-    documento.cargar(origen);
+    Sobre sobre = leer_origen(origen);
     Informe informe;
-    (void)tts::importar(documento, componentes, origen, informe, std::chrono::system_clock::time_point{});
+    (void)tts::importar(sobre, componentes, origen, informe, std::chrono::system_clock::time_point{});
     return true;
   } catch (const Error&) {
     return false;

@@ -1,8 +1,8 @@
 // La importación: recorre PROFT profesor a profesor y, de cada uno, sus entradas de SOLUC,
-// une cada entrada con ASIGT, ASIGNOMT, DIASHORAST y GRUPOST y construye el documento de
-// resultado dentro del documento de origen ya cargado (su raíz SERVICIO se sustituye). El
-// curso de una entrada es el de su asignación y, si no la tiene (una actividad con unidad,
-// como una tutoría), el de su unidad.
+// une cada entrada con ASIGT, ASIGNOMT, DIASHORAST y GRUPOST y escribe el documento de
+// resultado a medida que lo construye. Del origen sólo lee lo que el resultado toma de él:
+// el año académico y lo que tiene fuera de su raíz. El curso de una entrada es el de su
+// asignación y, si no la tiene (una actividad con unidad, como una tutoría), el de su unidad.
 // Las búsquedas se contestan con índices hechos una vez por ejecución que devuelven el
 // primer registro que casa en orden de registro, la misma respuesta que un recorrido.
 #pragma once
@@ -15,7 +15,7 @@
 
 #include "comun/informe.h"
 #include "tables/componentes.h"
-#include "xml/documento.h"
+#include "xml/sobre.h"
 
 namespace tts {
 
@@ -23,7 +23,14 @@ namespace tts {
 // ANNO_ACADEMICO que tenga datos; sin registros, el primer dato propio del grupo (C_ANNO si
 // los datos llevan nombre). Error si falta o no son sólo cifras decimales; archivo, si se da,
 // sale en el mensaje.
-std::string anno_academico(const Documento& documento, std::string_view archivo = "");
+std::string anno_academico(const Sobre& origen, std::string_view archivo = "");
+
+// Los grupos que la importación lee del origen.
+inline constexpr std::string_view kGruposImportacion[] = {"ANNO_ACADEMICO"};
+
+// Lee el origen en flujo: lo que la importación toma de él (Sobre::leer con sus grupos y lo
+// que tiene fuera de la raíz). Error si no es XML bien formado.
+Sobre leer_origen(const std::filesystem::path& origen);
 
 // "ResultadoTamso" + nombre del origen, en la carpeta del origen.
 std::filesystem::path ruta_resultado(const std::filesystem::path& origen);
@@ -37,15 +44,15 @@ struct ResultadoImportacion {
   std::size_t entradas = 0;
 };
 
-// Con los ocho componentes ya abiertos y el origen cargado en documento: construye el
-// resultado y lo guarda en un temporal de la carpeta del origen, que renombra sobre el
-// nombre del resultado sólo cuando está completo. Antes de tocar el documento comprueba el
-// sobre (/SERVICIO/BLOQUE_DATOS), el año académico y que las tablas tengan los campos que
-// se leen ("wwTableSoluc: No se encuentra el campo 'DIA'"); un Error en cualquier punto
-// deja sin escribir el resultado y como estaba uno anterior. Anota en el informe lo escrito,
+// Con los ocho componentes ya abiertos y el origen leído (leer_origen; su prólogo pasa al
+// resultado): escribe el resultado en un temporal de la carpeta del origen a medida que lo
+// construye, y lo renombra sobre el nombre del resultado sólo cuando está completo. Antes
+// de escribir nada comprueba el sobre (/SERVICIO/BLOQUE_DATOS), el año académico y que las
+// tablas tengan los campos que se leen ("wwTableSoluc: No se encuentra el campo 'DIA'"); un
+// Error en cualquier punto deja sin escribir el resultado y como estaba uno anterior. Anota en el informe lo escrito,
 // los registros de SOLUC sin día o de un PROF que no es de ningún profesor, y las
 // búsquedas sin resultado con las primeras entradas afectadas. No cierra los componentes.
-ResultadoImportacion importar(Documento& documento, Componentes& componentes, const std::filesystem::path& origen,
+ResultadoImportacion importar(Sobre& origen_leido, Componentes& componentes, const std::filesystem::path& origen,
                               Informe& informe, std::chrono::system_clock::time_point instante);
 
 }  // namespace tts

@@ -269,14 +269,16 @@ void avisar_sin_profesor(Informe& informe, const SolucPorProfesor& por_profesor,
 
 }  // namespace
 
-ResultadoImportacion importar(Documento& documento, Componentes& componentes, const std::filesystem::path& origen,
+Sobre leer_origen(const std::filesystem::path& origen) { return Sobre::leer(origen, kGruposImportacion, true); }
+
+ResultadoImportacion importar(Sobre& origen_leido, Componentes& componentes, const std::filesystem::path& origen,
                               Informe& informe, std::chrono::system_clock::time_point instante) {
   const std::string nombre_origen = texto_ruta(origen);
 
-  // Todo lo que puede impedir la importación se comprueba antes de tocar el documento.
+  // Todo lo que puede impedir la importación se comprueba antes de escribir nada.
   // Primero el sobre: sin él tampoco hay año que leer.
-  ConstructorResultado::comprobar_origen(documento, nombre_origen);
-  const std::string anno = anno_academico(documento, nombre_origen);
+  ConstructorResultado::comprobar_origen(origen_leido, nombre_origen);
+  const std::string anno = anno_academico(origen_leido, nombre_origen);
 
   Tabla& soluc = componentes.wwTableSoluc.tabla();
   Tabla& proft = componentes.wwTableProfesor.tabla();
@@ -294,10 +296,15 @@ ResultadoImportacion importar(Documento& documento, Componentes& componentes, co
   // Sin profesores no se lee SOLUC.
   const SolucPorProfesor por_profesor = profesores > 0 ? agrupar_soluc(soluc) : SolucPorProfesor{};
 
-  ConstructorResultado resultado(documento, anno);
+  // El resultado se escribe en un temporal según se construye; sólo cuando está completo
+  // sustituye al nombre del resultado.
+  ResultadoImportacion salida;
+  salida.archivo = ruta_resultado(origen);
+  GuardadoResultado guardado(salida.archivo);
+  EscrituraXml escritura(guardado.temporal(), std::move(origen_leido.prologo()));
+  ConstructorResultado resultado(escritura, anno);
   resultado.empezar(sello_tiempo(instante), profesores);
 
-  ResultadoImportacion salida;
   std::unordered_set<std::string> abrev_vistos;
   std::size_t sin_dia = 0;
   FaltasBusquedas faltas;
@@ -327,8 +334,8 @@ ResultadoImportacion importar(Documento& documento, Componentes& componentes, co
     }
   }
 
-  salida.archivo = ruta_resultado(origen);
-  guardar_resultado(documento, salida.archivo);
+  resultado.terminar();
+  guardado.confirmar();
 
   informe.informa(fmt::format("Resultado: {} y {} escritos en {}.", cuenta(salida.profesores, "profesor", "profesores"),
                               cuenta(salida.entradas, "entrada", "entradas"), texto_ruta(salida.archivo)));

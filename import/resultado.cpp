@@ -35,22 +35,22 @@ bool solo_cifras(std::string_view texto) {
 }
 
 // El primer dato propio del grupo: el de nombre C_ANNO si alguno lo lleva; si no, el primero.
-std::optional<std::string> anno_de_datos_propios(const Documento& documento) {
-  const auto datos = datos_propios(documento, "ANNO_ACADEMICO");
+std::optional<std::string> anno_de_datos_propios(const Sobre& origen) {
+  const auto datos = origen.datos_propios("ANNO_ACADEMICO");
   if (datos.empty()) return std::nullopt;
   for (const auto& d : datos)
-    if (d.atributo("nombre_dato") == "C_ANNO") return texto_cp1252(d, true);
-  return texto_cp1252(datos.front(), true);
+    if (d.nombre_dato == "C_ANNO") return texto_cp1252(d.texto, true);
+  return texto_cp1252(datos.front().texto, true);
 }
 
 }  // namespace
 
-std::string anno_academico(const Documento& documento, std::string_view archivo) {
+std::string anno_academico(const Sobre& origen, std::string_view archivo) {
   std::optional<std::string> anno;
-  const Grupo grupo(documento, grupos::ANNO_ACADEMICO, 1);
+  const Grupo grupo(origen, grupos::ANNO_ACADEMICO, 1);
   for (const auto& registro : grupo.utilizables())
     if (registro.cuantos_datos() > 0) anno = registro.texto(0);
-  if (!anno) anno = anno_de_datos_propios(documento);
+  if (!anno) anno = anno_de_datos_propios(origen);
 
   if (!anno || anno->empty())
     throw Error(fmt::format("No se encuentra el año académico {}: el grupo ANNO_ACADEMICO no tiene el dato C_ANNO.",
@@ -97,14 +97,15 @@ std::string anno_siguiente(std::string_view anno) {
   return siguiente;
 }
 
-ConstructorResultado::ConstructorResultado(Documento& documento, std::string anno)
-    : documento_(documento),
+ConstructorResultado::ConstructorResultado(EscrituraXml& escritura, std::string anno)
+    : escritura_(escritura),
+      documento_(escritura.documento()),
       anno_(std::move(anno)),
       f_inicio_("01/09/" + anno_),
       f_fin_("31/08/" + anno_siguiente(anno_)) {}
 
-void ConstructorResultado::comprobar_origen(const Documento& documento, std::string_view archivo) {
-  if (!documento.elemento_raiz() || !documento.seleccionar_uno(kRutaBloque))
+void ConstructorResultado::comprobar_origen(const Sobre& origen, std::string_view archivo) {
+  if (!origen.tiene_bloque())
     throw Error(fmt::format("El documento {} no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de "
                             "intercambio de la administración.",
                             archivo.empty() ? std::string("de origen") : fmt::format("'{}'", archivo)));
@@ -119,43 +120,47 @@ Nodo ConstructorResultado::dato(Nodo padre, std::string_view nombre, std::string
 }
 
 void ConstructorResultado::empezar(std::string_view sello, std::size_t profesores) {
-  comprobar_origen(documento_, "");
-
-  // La raíz del origen sale con todo lo que lleva; lo de fuera de ella se queda.
-  Nodo raiz = documento_.elemento_raiz();
-  raiz.quitar_hijo(documento_.seleccionar_uno(kRutaBloque));
-  documento_.quitar_hijo(documento_.seleccionar_uno(kRutaServicio));
-
+  // La raíz nueva va tras lo que el origen tiene fuera de la suya, que ya está escrito.
   Nodo servicio = documento_.crear_elemento("SERVICIO");
   servicio.poner_atributo("modulo", "HORARIOS");
   servicio.poner_atributo("tipo", "I");
   servicio.poner_atributo("autor", "HORARIOS");
   servicio.poner_atributo("fecha", sello);
-  documento_.anadir_hijo(servicio);
+  escritura_.abrir(servicio);
 
-  Nodo bloque = documento_.crear_elemento("BLOQUE_DATOS");
-  servicio.anadir_hijo(bloque);
+  escritura_.abrir(documento_.crear_elemento("BLOQUE_DATOS"));
 
-  // El grupo del año se añade ya con su dato; los demás grupos, antes de llenarse.
   Nodo anno = documento_.crear_elemento("grupo_datos");
   anno.poner_atributo("seq", "ANNO_ACADEMICO");
   dato(anno, "C_ANNO", anno_);
-  bloque.anadir_hijo(anno);
+  escritura_.escribir(anno);
 
-  horarios_ = documento_.crear_elemento("grupo_datos");
-  bloque.anadir_hijo(horarios_);
-  horarios_.poner_atributo("seq", "HORARIOS_REGULARES");
-  horarios_.poner_atributo("registros", std::to_string(profesores));
+  Nodo horarios = documento_.crear_elemento("grupo_datos");
+  horarios.poner_atributo("seq", "HORARIOS_REGULARES");
+  horarios.poner_atributo("registros", std::to_string(profesores));
+  escritura_.abrir(horarios);
+}
+
+void ConstructorResultado::escribir_profesor() {
+  if (!profesor_) return;
+  const Nodo completo = profesor_;
+  profesor_ = Nodo();
+  escritura_.escribir(completo);
 }
 
 void ConstructorResultado::profesor(std::size_t n, std::size_t registros, std::string_view x_empleado,
                                     std::string_view f_tomapos) {
+  escribir_profesor();
   profesor_ = documento_.crear_elemento("grupo_datos");
   profesor_.poner_atributo("seq", "HORARIO_REGULAR_PROFESOR_" + std::to_string(n));
   profesor_.poner_atributo("registros", std::to_string(registros));
-  horarios_.anadir_hijo(profesor_);
   dato(profesor_, "X_EMPLEADO", x_empleado);
   dato(profesor_, "F_TOMAPOS", f_tomapos);
+}
+
+void ConstructorResultado::terminar() {
+  escribir_profesor();
+  escritura_.terminar();
 }
 
 void ConstructorResultado::entrada(std::size_t k, const ValoresEntrada& v) {
@@ -196,40 +201,30 @@ std::filesystem::path nombre_temporal(const std::filesystem::path& destino) {
   }
 }
 
-// Borra el temporal al salir, salvo que ya se haya renombrado.
-class Temporal {
- public:
-  explicit Temporal(std::filesystem::path ruta) : ruta_(std::move(ruta)) {}
-  ~Temporal() {
-    if (activo_) {
-      std::error_code ec;
-      std::filesystem::remove(ruta_, ec);
-    }
-  }
-  Temporal(const Temporal&) = delete;
-  Temporal& operator=(const Temporal&) = delete;
-  const std::filesystem::path& ruta() const { return ruta_; }
-  void soltar() { activo_ = false; }
-
- private:
-  std::filesystem::path ruta_;
-  bool activo_ = true;
-};
-
 }  // namespace
 
-void guardar_resultado(const Documento& documento, const std::filesystem::path& destino) {
+GuardadoResultado::GuardadoResultado(const std::filesystem::path& destino) : destino_(destino) {
   const auto carpeta = destino.parent_path();
   std::error_code ec;
   if (!carpeta.empty() && !std::filesystem::is_directory(carpeta, ec))
     throw Error(fmt::format("No se puede guardar el resultado '{}': la carpeta '{}' no existe.", texto_ruta(destino),
                             texto_ruta(carpeta)));
+  temporal_ = nombre_temporal(destino);
+}
 
-  Temporal temporal(nombre_temporal(destino));
-  documento.guardar(temporal.ruta());  // ya volcado al disco
-  if (auto motivo = intentar_sustituir(temporal.ruta(), destino))
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino), *motivo));
-  temporal.soltar();
+GuardadoResultado::~GuardadoResultado() {
+  if (!confirmado_) {
+    std::error_code ec;
+    std::filesystem::remove(temporal_, ec);
+  }
+}
+
+void GuardadoResultado::confirmar() {
+  // El temporal ya está entero y en el disco (EscrituraXml::terminar); se vuelve a volcar
+  // antes de ponerlo en lugar del resultado anterior.
+  if (auto motivo = intentar_sustituir(temporal_, destino_))
+    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino_), *motivo));
+  confirmado_ = true;
 }
 
 }  // namespace tts

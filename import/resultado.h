@@ -1,9 +1,10 @@
-// El documento de resultado: se construye dentro del documento de origen ya cargado. La raíz
-// SERVICIO del origen sale con todo su contenido y una raíz nueva ocupa su sitio, con la
-// cabecera del módulo de horarios, el grupo del año académico y el grupo de horarios con un
-// grupo por profesor y, dentro, uno por entrada. Lo que está fuera de la raíz (declaración,
-// comentarios, instrucciones) se queda donde estaba. Los valores llegan en Windows-1252 y
-// se pasan a UTF-8 al ponerlos en el árbol.
+// El documento de resultado: lo que el origen tiene fuera de su raíz (declaración,
+// comentarios, instrucciones) y, tras ello, una raíz nueva con la cabecera del módulo de
+// horarios, el grupo del año académico y el grupo de horarios con un grupo por profesor y,
+// dentro, uno por entrada. Nada del contenido de la raíz del origen pasa al resultado. Se
+// escribe a medida que se construye, profesor a profesor: cada grupo de profesor se escribe
+// en cuanto está completo y se libera. Los valores llegan en Windows-1252 y se pasan a UTF-8
+// al ponerlos en el árbol.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 
 #include "comun/rutas.h"
 #include "xml/documento.h"
+#include "xml/escritura.h"
+#include "xml/sobre.h"
 
 namespace tts {
 
@@ -38,14 +41,15 @@ struct ValoresEntrada {
   std::string codtarea;    // CODTAREA de la fila de actividad (ASIGNOMT)
 };
 
-// Construye el resultado paso a paso, en el orden en que se añaden los nodos.
+// Construye el resultado paso a paso, en el orden en que se añaden los nodos, y lo escribe
+// según se completa.
 class ConstructorResultado {
  public:
-  // anno: el año académico, cifras decimales.
-  ConstructorResultado(Documento& documento, std::string anno);
+  // anno: el año académico, cifras decimales. La escritura ya lleva escrita la cabecera.
+  ConstructorResultado(EscrituraXml& escritura, std::string anno);
 
-  // Error si el documento no tiene /SERVICIO/BLOQUE_DATOS (no se toca nada).
-  static void comprobar_origen(const Documento& documento, std::string_view archivo);
+  // Error si el origen no tiene /SERVICIO/BLOQUE_DATOS.
+  static void comprobar_origen(const Sobre& origen, std::string_view archivo);
 
   // Vacía el origen y escribe la cabecera, el grupo del año y el grupo de horarios con su
   // número de profesores.
@@ -57,20 +61,40 @@ class ConstructorResultado {
   // Una entrada nueva (número k, desde 1) del profesor actual con sus once datos.
   void entrada(std::size_t k, const ValoresEntrada& valores);
 
+  // Escribe el último profesor y cierra el documento.
+  void terminar();
+
  private:
   Nodo dato(Nodo padre, std::string_view nombre, std::string_view valor_cp1252);
+  void escribir_profesor();
 
+  EscrituraXml& escritura_;
   Documento& documento_;
   std::string anno_;
   std::string f_inicio_;
   std::string f_fin_;
-  Nodo horarios_;
   Nodo profesor_;
 };
 
-// Guarda el documento en un temporal de la carpeta de destino y lo pone en lugar de destino
-// sólo cuando está completo y en el disco (sustituir_archivo). Si algo falla, también si otro
-// programa tiene abierto destino, éste queda como estaba y el temporal se borra.
-void guardar_resultado(const Documento& documento, const std::filesystem::path& destino);
+// El guardado del resultado: se escribe en un temporal de la carpeta de destino, que se pone
+// en lugar de destino sólo al confirmar(), cuando está completo y en el disco
+// (intentar_sustituir). Sin confirmar, o si confirmar falla (también si otro programa tiene
+// abierto destino), el temporal se borra y destino queda como estaba.
+class GuardadoResultado {
+ public:
+  // Error si la carpeta de destino no existe.
+  explicit GuardadoResultado(const std::filesystem::path& destino);
+  ~GuardadoResultado();
+  GuardadoResultado(const GuardadoResultado&) = delete;
+  GuardadoResultado& operator=(const GuardadoResultado&) = delete;
+
+  const std::filesystem::path& temporal() const { return temporal_; }
+  void confirmar();
+
+ private:
+  std::filesystem::path destino_;
+  std::filesystem::path temporal_;
+  bool confirmado_ = false;
+};
 
 }  // namespace tts

@@ -21,7 +21,7 @@
 #include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
-#include "xml/frases_error.h"
+#include "xml/interno.h"
 #include "xml/reguardado.h"
 #include "xml/ruta.h"
 #include "xml/windows1252.h"
@@ -29,6 +29,7 @@
 namespace tts {
 
 namespace fs = std::filesystem;
+using namespace xml_interno;
 
 namespace {
 
@@ -49,90 +50,11 @@ struct LiberaTexto {
 };
 using TextoXml = std::unique_ptr<xmlChar, LiberaTexto>;
 
-void iniciar_libxml2() {
-  // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), registrar_windows_1252(), true);
-  (void)iniciado;
-}
-
-std::string nombre_para_mensajes(std::string_view nombre) {
-  return nombre.empty() ? std::string("(documento en memoria)") : std::string(nombre);
-}
-
-// Lo que el análisis de un archivo deja anotado: el primer error del analizador (una copia,
-// que se libera con el estado) y si el documento declaraba un DTD.
-struct EstadoAnalisis {
-  bool declara_dtd = false;
-  int linea_dtd = 0;
-  bool hay_error = false;
-  xmlError error{};
-
-  EstadoAnalisis() = default;
-  EstadoAnalisis(const EstadoAnalisis&) = delete;
-  EstadoAnalisis& operator=(const EstadoAnalisis&) = delete;
-  ~EstadoAnalisis() { xmlResetError(&error); }
-};
-
-EstadoAnalisis& estado_de(void* contexto) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
-  return *static_cast<EstadoAnalisis*>(ctxt->_private);
-}
-
-// Errores del analizador: se guardan en el estado del análisis y no se escriben en ningún
-// sitio. Sólo cuenta el primero de nivel error o fatal; los avisos no se muestran.
-void al_error(void* contexto, xmlError* error) {
-  if (contexto == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
-  auto& estado = estado_de(contexto);
-  if (estado.hay_error) return;
-  estado.hay_error = xmlCopyError(error, &estado.error) == 0;
-}
-
-// Un DTD (subconjunto interno o externo) o una declaración de entidad detienen el análisis:
-// no se expande ni se carga nada.
-void al_dtd(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
-  auto& estado = estado_de(contexto);
-  if (!estado.declara_dtd) {
-    estado.declara_dtd = true;
-    estado.linea_dtd = xmlSAX2GetLineNumber(ctxt);
-  }
-  xmlStopParser(ctxt);
-}
-void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-  al_dtd(contexto, nullptr, nullptr, nullptr);
-}
-
-std::string motivo(int codigo) { return motivo_sistema(codigo); }
-
 std::string leer_bytes(const fs::path& archivo) {
-  const std::string nombre = "«" + texto_ruta(archivo) + "»";
-  const auto no_se_lee = [&](const std::string& por_que) {
-    return Error("El archivo " + nombre + " no se puede leer (" + por_que +
-                 "). Compruebe que existe y que tiene permiso para leerlo, o elija otro.");
-  };
-  std::error_code ec;
-  const auto estado = fs::status(archivo, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw no_se_lee(motivo(ec.value()));
-  if (!fs::exists(estado)) throw Error("El archivo " + nombre + " no existe. Elija el archivo XML de la administración.");
-  if (fs::is_directory(estado))
-    throw Error(nombre + " es una carpeta, no un archivo. Elija el archivo XML de la administración que hay dentro.");
-  // Un dispositivo o una tubería podrían no acabar nunca.
-  if (!fs::is_regular_file(estado))
-    throw Error(nombre + " no es un archivo normal (es un dispositivo, una tubería o algo parecido). Elija el "
-                "archivo XML de la administración.");
-  const auto tamano = fs::file_size(archivo, ec);
-  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX))
-    throw Error("El archivo " + nombre + " es demasiado grande para leerlo (más de 2 GB): no puede ser un archivo "
-                "de la administración.");
-  errno = 0;
-  std::ifstream entrada(archivo, std::ios::binary);
-  if (!entrada) {
-    const int err = errno;
-    throw no_se_lee(err ? motivo(err) : "el sistema no dice por qué");
-  }
+  std::ifstream entrada = abrir_para_leer(archivo);
   std::ostringstream bytes;
   bytes << entrada.rdbuf();
-  if (entrada.bad()) throw no_se_lee("error de entrada y salida");
+  if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
   return std::move(bytes).str();
 }
 
@@ -337,6 +259,20 @@ Documento::Documento() : impl_(std::make_unique<Impl>()) {
   impl_->reemplazar(d);
 }
 
+Documento::Documento(xmlDoc* arbol) : impl_(std::make_unique<Impl>()) {
+  if (arbol == nullptr) throw Error("No se pudo crear el documento XML");
+  impl_->reemplazar(arbol);
+}
+
+void Documento::liberar(Nodo suelto) {
+  xmlNode* n = suelto.crudo();
+  if (n == nullptr) return;
+  if (n->parent != nullptr || n->doc != arbol())
+    throw Error("No se puede liberar el elemento " + descripcion(n) + ": está en el árbol o es de otro documento");
+  impl_->sueltos.quitar(n);
+  xmlFreeNode(n);
+}
+
 xmlDoc* Documento::arbol() const {
   if (!impl_) throw Error("El documento XML ya no está disponible: se trasladó a otro");
   return impl_->doc.get();
@@ -354,53 +290,33 @@ void Documento::cargar(const std::filesystem::path& archivo) {
 void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) {
   iniciar_libxml2();
   const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.empty())
-    throw Error("El archivo «" + archivo + "» está vacío: no tiene nada que leer. Elija el archivo XML que exportó "
-                "la administración.");
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-    throw Error("El archivo «" + archivo + "» es demasiado grande para leerlo (más de 2 GB): no puede ser un archivo "
-                "de la administración.");
+  if (bytes.empty()) vacio(archivo);
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
 
   std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlNewParserCtxt());
   if (!ctxt || ctxt->sax == nullptr) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
   EstadoAnalisis estado;
   ctxt->_private = &estado;
-  ctxt->sax->serror = al_error;
-  ctxt->sax->internalSubset = al_dtd;
-  ctxt->sax->externalSubset = al_dtd;
-  ctxt->sax->entityDecl = al_entidad;
+  vigilar(*ctxt->sax);
 
   // Un archivo que declara una codificación de un byte pero está en UTF-8 se lee como UTF-8;
   // el documento conserva la codificación declarada, que es la del resultado.
   std::optional<std::string> reguardado = utf8_declarado_de_un_byte(bytes);
-  // Sin red, sin cargar DTD, sin sustituir entidades y con los límites de libxml2.
-  int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  int opciones = opciones_seguras();
   if (reguardado) opciones |= XML_PARSE_IGNORE_ENC;
   xmlDoc* leido = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     nombre.empty() ? nullptr : archivo.c_str(), reguardado ? "UTF-8" : nullptr,
                                     opciones);
   std::unique_ptr<xmlDoc, LiberaDoc> nuevo(leido);
-  if (estado.declara_dtd || (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)))
-    throw Error("El archivo «" + archivo + "» declara un DTD o entidades" +
-                (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()) +
-                ", que no se admiten: los archivos de la administración no los llevan. Vuelva a sacar el archivo de "
-                "la administración.");
-  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
-  if (!nuevo || !ctxt->wellFormed)
-    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "
-                "sacar el archivo de la administración.");
-  if (xmlDocGetRootElement(nuevo.get()) == nullptr)
-    throw Error("El archivo «" + archivo + "» no tiene elemento raíz: no es un archivo de la administración.");
+  if (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)) estado.declara_dtd = true;
+  exigir_sin_dtd(estado, archivo);
+  exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo);
+  if (xmlDocGetRootElement(nuevo.get()) == nullptr) sin_raiz(archivo);
   if (reguardado) {
     xmlFree(const_cast<xmlChar*>(nuevo->encoding));
     nuevo->encoding = xmlStrdup(x(*reguardado));
   }
-  if (const auto t = texto_desmedido(nuevo.get()))
-    throw Error("El archivo «" + archivo + "» tiene un texto de " + std::to_string(t->first) + " bytes" +
-                (t->second > 0 ? " en la línea " + std::to_string(t->second) : std::string()) + ", más de los " +
-                std::to_string(XML_MAX_TEXT_LENGTH) +
-                " que se admiten: no es un archivo de intercambio de la administración. Elija el archivo XML de la "
-                "administración.");
+  if (const auto t = texto_desmedido(nuevo.get())) texto_demasiado_largo(archivo, t->first, t->second);
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
   impl_->leido_como_utf8 = std::move(reguardado);

@@ -93,6 +93,13 @@ class Documento {
   // es Error.
 
  private:
+  // La lectura del sobre en flujo deja en un Documento lo que el origen tiene fuera de su
+  // raíz; la escritura en flujo construye sus elementos en él y los suelta al escribirlos.
+  friend class Sobre;
+  friend class EscrituraXml;
+  explicit Documento(_xmlDoc* arbol);  // se queda con el árbol
+  void liberar(Nodo suelto);           // libera un elemento que no está en el árbol
+
   _xmlDoc* arbol() const;
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,6 +1,7 @@
 #include "xml/reguardado.h"
 
 #include <array>
+#include <algorithm>
 #include <cstddef>
 
 namespace tts {
@@ -30,9 +31,11 @@ bool iguales_ascii_sin_mayusculas(std::string_view a, std::string_view b) {
 }
 
 // Recorre los bytes como UTF-8 estricto (sin formas largas, sin sustitutos, hasta U+10FFFF).
-// Devuelve si lo son y, en `multibyte`, si hay al menos un carácter de más de un byte.
-bool es_utf8(std::string_view s, bool& multibyte) {
-  multibyte = false;
+// Devuelve si lo son y, en `multibyte`, si hay al menos un carácter de más de un byte. Si no
+// es el final y los bytes acaban a mitad de un carácter, `incompletos` dice cuántos quedan
+// sin ver (para el trozo siguiente).
+bool es_utf8(std::string_view s, bool& multibyte, bool final, std::size_t& incompletos) {
+  incompletos = 0;
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -52,7 +55,11 @@ bool es_utf8(std::string_view s, bool& multibyte) {
     } else {
       return false;
     }
-    if (i + largo > s.size()) return false;
+    if (i + largo > s.size()) {
+      if (final) return false;
+      incompletos = s.size() - i;
+      return true;
+    }
     for (std::size_t k = 1; k < largo; ++k) {
       const auto t = static_cast<unsigned char>(s[i + k]);
       if ((t & 0xC0) != 0x80) return false;
@@ -88,15 +95,40 @@ std::string codificacion_declarada(std::string_view bytes) {
   return std::string(declaracion.substr(i, cierre - i));
 }
 
+void RevisionReguardado::anadir(std::string_view trozo) {
+  if (primero_) {
+    primero_ = false;
+    declarada_ = codificacion_declarada(trozo);
+    for (std::string_view nombre : kUnByte)
+      if (iguales_ascii_sin_mayusculas(declarada_, nombre)) de_un_byte_ = true;
+  }
+  if (!de_un_byte_ || !utf8_) return;
+  if (incompleto_.empty()) return anadir_resto(trozo);
+  // El carácter que quedó a medias en el trozo anterior sigue en éste.
+  std::string junto = std::move(incompleto_);
+  incompleto_.clear();
+  junto.append(trozo);
+  anadir_resto(junto);
+}
+
+void RevisionReguardado::anadir_resto(std::string_view trozo) {
+  std::size_t incompletos = 0;
+  if (!es_utf8(trozo, multibyte_, false, incompletos)) {
+    utf8_ = false;
+    return;
+  }
+  incompleto_.assign(trozo.substr(trozo.size() - incompletos));
+}
+
+std::optional<std::string> RevisionReguardado::acabar() const {
+  if (!de_un_byte_ || !utf8_ || !incompleto_.empty() || !multibyte_) return std::nullopt;
+  return declarada_;
+}
+
 std::optional<std::string> utf8_declarado_de_un_byte(std::string_view bytes) {
-  std::string declarada = codificacion_declarada(bytes);
-  bool de_un_byte = false;
-  for (std::string_view nombre : kUnByte)
-    if (iguales_ascii_sin_mayusculas(declarada, nombre)) de_un_byte = true;
-  if (!de_un_byte) return std::nullopt;
-  bool multibyte = false;
-  if (!es_utf8(bytes, multibyte) || !multibyte) return std::nullopt;
-  return declarada;
+  RevisionReguardado revision;
+  revision.anadir(bytes);
+  return revision.acabar();
 }
 
 }  // namespace tts

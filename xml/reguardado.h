@@ -20,4 +20,25 @@ std::string codificacion_declarada(std::string_view bytes);
 // el nombre declarado. Si no, nada: el archivo se lee como declara.
 std::optional<std::string> utf8_declarado_de_un_byte(std::string_view bytes);
 
+// Lo mismo para un archivo que se lee a trozos: anadir() cada trozo en orden (el primero
+// lleva la declaración entera, si la hay) y acabar() al final.
+class RevisionReguardado {
+ public:
+  void anadir(std::string_view trozo);
+  // Si hace falta seguir leyendo: los bytes se miran sólo si la declaración nombra una
+  // codificación de un byte, y hasta el primero que no es UTF-8.
+  bool mira() const { return primero_ || (de_un_byte_ && utf8_); }
+  std::optional<std::string> acabar() const;
+
+ private:
+  void anadir_resto(std::string_view trozo);
+
+  bool primero_ = true;
+  bool de_un_byte_ = false;
+  bool utf8_ = true;
+  bool multibyte_ = false;
+  std::string declarada_;
+  std::string incompleto_;  // un carácter a medias al final del último trozo
+};
+
 }  // namespace tts

@@ -39,55 +39,78 @@ const DefinicionGrupo ANNO_ACADEMICO{"ANNO_ACADEMICO", kAnno};
 
 namespace {
 
-std::string ruta_del_grupo(std::string_view seq) {
-  if (seq.find('"') != std::string_view::npos)
-    throw Error("El nombre de grupo «" + std::string(seq) + "» no puede llevar comillas");
-  return "/SERVICIO/BLOQUE_DATOS/grupo_datos[@seq=\"" + std::string(seq) + "\"]";
-}
-
 std::string registros_en_texto(std::size_t n, std::string_view singular, std::string_view plural) {
   return std::to_string(n) + " " + std::string(n == 1 ? singular : plural);
 }
 
 }  // namespace
 
-std::string texto_cp1252(const Nodo& nodo, bool recortado) {
-  const std::string utf8 = nodo.texto();
+std::string texto_cp1252(std::string_view utf8, bool recortado) {
   // Los caracteres U+0000 a U+0020 son de un byte en UTF-8: recortar el texto UTF-8 es
   // recortar el texto Unicode.
-  return utf8_a_cp1252(recortado ? recortar(utf8) : std::string_view(utf8));
+  return utf8_a_cp1252(recortado ? recortar(utf8) : utf8);
 }
 
-bool hay_grupo(const Documento& documento, std::string_view seq) {
-  return static_cast<bool>(documento.seleccionar_uno(ruta_del_grupo(seq)));
+std::string texto_cp1252(const Nodo& nodo, bool recortado) { return texto_cp1252(nodo.texto(), recortado); }
+
+// ---------------------------------------------------------------------------------------
+// Sobre (lo que no es la lectura, que está en xml/lectura.cpp)
+
+Sobre::Sobre() = default;
+Sobre::Sobre(Sobre&&) noexcept = default;
+Sobre& Sobre::operator=(Sobre&&) noexcept = default;
+Sobre::~Sobre() = default;
+
+bool Sobre::leido(std::string_view seq) const {
+  return std::any_of(grupos_.begin(), grupos_.end(), [&](const GrupoLeido& g) { return g.seq == seq; });
 }
 
-std::vector<Nodo> datos_propios(const Documento& documento, std::string_view seq) {
-  std::vector<Nodo> datos;
-  for (const Nodo& grupo : documento.seleccionar(ruta_del_grupo(seq))) {
-    auto suyos = grupo.hijos_elemento("dato");
-    datos.insert(datos.end(), suyos.begin(), suyos.end());
-  }
+const Sobre::GrupoLeido& Sobre::grupo(std::string_view seq) const {
+  for (const auto& g : grupos_)
+    if (g.seq == seq) return g;
+  throw Error("El grupo «" + std::string(seq) + "» no se leyó del archivo XML");
+}
+
+bool Sobre::hay_grupo(std::string_view seq) const { return grupo(seq).presente; }
+
+std::vector<DatoPropio> Sobre::datos_propios(std::string_view seq) const {
+  const GrupoLeido& g = grupo(seq);
+  std::vector<DatoPropio> datos;
+  datos.reserve(g.propios.size());
+  for (std::uint32_t i : g.propios) datos.push_back({g.nombres[g.datos[i].nombre], std::string(g.texto(g.datos[i]))});
   return datos;
+}
+
+Documento& Sobre::prologo() {
+  if (!prologo_) throw Error("Lo que el archivo XML tiene fuera de su raíz no se leyó");
+  return *prologo_;
 }
 
 // ---------------------------------------------------------------------------------------
 // Registro
 
-Nodo Registro::dato(int posicion) const {
-  if (por_nombre_ && def_ != nullptr) {
-    const auto& campos = def_->campos;
-    for (std::size_t i = 0; i < campos.size(); ++i)
-      if (campos[i].posicion == posicion) return por_posicion_[i];
+std::optional<std::string_view> Registro::dato(int posicion) const {
+  if (por_nombre_ && def_ != nullptr && grupo_ != nullptr) {
+    for (const Campo& campo : def_->campos) {
+      if (campo.posicion != posicion) continue;
+      for (std::uint32_t i = 0; i < datos_; ++i) {
+        const auto& d = grupo_->datos[primer_dato_ + i];
+        if (grupo_->nombres[d.nombre] == campo.nombre_dato) return grupo_->texto(d);
+      }
+      break;
+    }
   }
-  if (posicion >= 0 && static_cast<std::size_t>(posicion) < datos_.size()) return datos_[static_cast<std::size_t>(posicion)];
+  if (grupo_ != nullptr && posicion >= 0 && static_cast<std::uint32_t>(posicion) < datos_)
+    return grupo_->texto(grupo_->datos[primer_dato_ + static_cast<std::uint32_t>(posicion)]);
   if (std::find(faltan_.begin(), faltan_.end(), posicion) == faltan_.end()) faltan_.push_back(posicion);
-  return Nodo();
+  return std::nullopt;
 }
 
-std::string Registro::texto(int posicion) const { return texto_cp1252(dato(posicion), true); }
+std::string Registro::texto(int posicion) const { return texto_cp1252(dato(posicion).value_or(""), true); }
 
-std::string Registro::texto_sin_recortar(int posicion) const { return texto_cp1252(dato(posicion), false); }
+std::string Registro::texto_sin_recortar(int posicion) const {
+  return texto_cp1252(dato(posicion).value_or(""), false);
+}
 
 std::string Registro::primer_caracter(int posicion) const {
   // Cada carácter del texto pasa a un byte, así que el primer byte es el primer carácter.
@@ -97,28 +120,34 @@ std::string Registro::primer_caracter(int posicion) const {
 // ---------------------------------------------------------------------------------------
 // Grupo
 
-Grupo::Grupo(const Documento& documento, const DefinicionGrupo& def, std::size_t minimo_datos)
+Grupo::Grupo(const Sobre& sobre, const DefinicionGrupo& def, std::size_t minimo_datos)
     : def_(&def), minimo_datos_(std::max<std::size_t>(minimo_datos, 1)) {
-  const auto registros = documento.seleccionar(ruta_del_grupo(def.seq) + "/grupo_datos");
-  registros_ = registros.size();
-  for (std::size_t i = 0; i < registros.size(); ++i) {
-    auto datos = registros[i].hijos_elemento("dato");
-    if (datos.size() < minimo_datos_) continue;
+  const Sobre::GrupoLeido& g = sobre.grupo(def.seq);
+  registros_ = g.registros.size();
+  // El índice de cada nombre de la lista entre los nombres del grupo; sin él, ningún
+  // registro se lee por nombre.
+  std::vector<std::uint32_t> nombres;
+  for (const Campo& campo : def.campos) {
+    const auto hallado = std::find(g.nombres.begin(), g.nombres.end(), campo.nombre_dato);
+    if (hallado == g.nombres.end()) break;
+    nombres.push_back(static_cast<std::uint32_t>(hallado - g.nombres.begin()));
+  }
+  const bool puede_por_nombre = !def.campos.empty() && nombres.size() == def.campos.size();
+  for (std::size_t i = 0; i < g.registros.size(); ++i) {
+    const auto& leido = g.registros[i];
+    if (leido.datos < minimo_datos_) continue;
     Registro r;
     r.def_ = &def;
+    r.grupo_ = &g;
+    r.primer_dato_ = leido.primer_dato;
+    r.datos_ = leido.datos;
     r.indice_ = i;
     // Por nombre sólo si el registro trae todos los nombres de la lista.
-    std::vector<Nodo> por_posicion;
-    por_posicion.reserve(def.campos.size());
-    for (const Campo& campo : def.campos) {
-      const auto hallado = std::find_if(datos.begin(), datos.end(),
-                                        [&](const Nodo& d) { return d.atributo("nombre_dato") == campo.nombre_dato; });
-      if (hallado == datos.end()) break;
-      por_posicion.push_back(*hallado);
-    }
-    r.por_nombre_ = !def.campos.empty() && por_posicion.size() == def.campos.size();
-    if (r.por_nombre_) r.por_posicion_ = std::move(por_posicion);
-    r.datos_ = std::move(datos);
+    r.por_nombre_ = puede_por_nombre && std::all_of(nombres.begin(), nombres.end(), [&](std::uint32_t nombre) {
+                      for (std::uint32_t k = 0; k < leido.datos; ++k)
+                        if (g.datos[leido.primer_dato + k].nombre == nombre) return true;
+                      return false;
+                    });
     utilizables_.push_back(std::move(r));
   }
 }

@@ -1,7 +1,8 @@
 // El sobre de los archivos de la administración: SERVICIO / BLOQUE_DATOS / grupo_datos
-// (grupos con nombre en seq) / grupo_datos (registros) / dato (campos). Aquí está el recorrido
-// de registros que comparten todos los lectores, y el único punto donde el texto de un dato
-// pasa a texto de un byte (Windows-1252), recortado o sin recortar.
+// (grupos con nombre en seq) / grupo_datos (registros) / dato (campos). Aquí está la lectura
+// del archivo en flujo, que guarda sólo los grupos que se piden; el recorrido de registros
+// que comparten todos los lectores, y el único punto donde el texto de un dato pasa a texto
+// de un byte (Windows-1252), recortado o sin recortar.
 //
 // Cada grupo que el programa lee tiene una lista de campos: para cada posición que leen sus
 // lectores, el nombre_dato que la lleva. Cuando un registro trae todos los nombres de la
@@ -9,6 +10,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,10 +46,94 @@ extern const DefinicionGrupo TRAMOS_HORARIOS;
 extern const DefinicionGrupo ANNO_ACADEMICO;
 }  // namespace grupos
 
+// Un dato propio de un grupo (hijo dato del grupo, no de sus registros): su nombre_dato y
+// su texto, en UTF-8 y sin recortar.
+struct DatoPropio {
+  std::string nombre_dato;
+  std::string texto;
+};
+
+// Lo que se guarda de un archivo leído: de cada grupo pedido, sus registros (los textos de
+// sus datos y sus nombres, en orden del documento) y sus datos propios; si el documento
+// tiene /SERVICIO/BLOQUE_DATOS; y, si se pide, lo que está fuera de la raíz. Nada más.
+//
+// La lectura es en flujo: el archivo se analiza una vez, de principio a fin, con las mismas
+// garantías que Documento::cargar (sin red, sin DTD ni entidades, límites de libxml2) y los
+// mismos mensajes de error, con línea y columna. Un archivo que no es XML bien formado es un
+// Error aunque el fallo esté al final, y entonces no queda nada leído.
+class Sobre {
+ public:
+  // grupos: los nombres (seq) de los grupos que se guardan. con_prologo: guardar también
+  // lo que está fuera de la raíz (prologo()).
+  static Sobre leer(const std::filesystem::path& archivo, std::span<const std::string_view> grupos,
+                    bool con_prologo = false);
+  static Sobre leer_memoria(std::string_view bytes, std::span<const std::string_view> grupos,
+                            std::string_view nombre = "", bool con_prologo = false);
+
+  Sobre(Sobre&&) noexcept;
+  Sobre& operator=(Sobre&&) noexcept;
+  ~Sobre();
+
+  bool tiene_bloque() const { return tiene_bloque_; }  // la raíz es SERVICIO y tiene BLOQUE_DATOS
+  bool leido(std::string_view seq) const;              // si se pidió ese grupo
+  // Si el archivo tiene algún grupo de ese nombre (con registros o sin ellos). Error si no
+  // se pidió.
+  bool hay_grupo(std::string_view seq) const;
+  // Tras leer un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
+  // (xml/reguardado.h): la codificación declarada, que el prólogo conserva para guardar.
+  // Nada si el archivo se leyó como declara.
+  const std::optional<std::string>& leido_como_utf8() const { return leido_como_utf8_; }
+
+  // Datos propios de los grupos de ese nombre, en orden. Error si el grupo no se pidió.
+  std::vector<DatoPropio> datos_propios(std::string_view seq) const;
+
+  // Un documento sin raíz con la declaración, la codificación y los comentarios e
+  // instrucciones de proceso que el archivo tiene fuera de su raíz, en su orden. Error si
+  // no se pidió con_prologo. Quien lo toma puede llevárselo (std::move).
+  Documento& prologo();
+
+  // Lo guardado de un grupo: los textos de todos sus datos en un solo bloque.
+  struct DatoLeido {
+    std::uint32_t nombre;  // índice en nombres
+    std::uint32_t desde;   // texto: textos[desde, desde + largo)
+    std::uint32_t largo;
+  };
+  struct RegistroLeido {
+    std::uint32_t primer_dato;  // índice en datos
+    std::uint32_t datos;
+  };
+  struct GrupoLeido {
+    std::string seq;
+    bool presente = false;  // el archivo lo tiene
+    std::string textos;
+    std::vector<std::string> nombres;  // nombre_dato distintos ("" si no lo lleva)
+    std::vector<DatoLeido> datos;
+    std::vector<RegistroLeido> registros;
+    std::vector<std::uint32_t> propios;  // índices en datos
+    std::string_view texto(const DatoLeido& d) const { return std::string_view(textos).substr(d.desde, d.largo); }
+  };
+  const GrupoLeido& grupo(std::string_view seq) const;  // Error si no se pidió
+
+ private:
+  Sobre();
+  template <class Fuente>
+  static Sobre leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
+                       bool con_prologo, std::optional<std::string> reguardado);
+
+ public:
+  struct Lectura;  // el estado de una lectura (xml/lectura.cpp)
+
+ private:
+  bool tiene_bloque_ = false;
+  std::optional<std::string> leido_como_utf8_;
+  std::vector<GrupoLeido> grupos_;
+  std::unique_ptr<Documento> prologo_;
+};
+
 // Un registro utilizable (o, para el año académico, con al menos un dato).
 class Registro {
  public:
-  std::size_t cuantos_datos() const { return datos_.size(); }
+  std::size_t cuantos_datos() const { return datos_; }
   bool por_nombre() const { return por_nombre_; }
 
   // Texto del dato de esa posición, en Windows-1252. Un dato que el registro no tiene da el
@@ -59,21 +148,24 @@ class Registro {
 
  private:
   friend class Grupo;
-  Nodo dato(int posicion) const;
+  // El texto UTF-8 del dato de esa posición; nullopt si el registro no lo tiene.
+  std::optional<std::string_view> dato(int posicion) const;
   const DefinicionGrupo* def_ = nullptr;
-  std::vector<Nodo> datos_;
-  std::vector<Nodo> por_posicion_;  // dato que corresponde a cada campo de la lista, si por_nombre_
+  const Sobre::GrupoLeido* grupo_ = nullptr;
+  std::uint32_t primer_dato_ = 0;
+  std::uint32_t datos_ = 0;
   bool por_nombre_ = false;
   std::size_t indice_ = 0;
   mutable std::vector<int> faltan_;
 };
 
-// Un grupo de registros seleccionado de un documento: el recorrido de registros.
+// Un grupo de registros de un sobre leído: el recorrido de registros.
 class Grupo {
  public:
   // minimo_datos: 2 para los pasos de exportación (registro utilizable); 1 para el año
   // académico. Un registro sin ningún dato nunca es utilizable.
-  Grupo(const Documento& documento, const DefinicionGrupo& def, std::size_t minimo_datos = 2);
+  // Error si el sobre no leyó ese grupo.
+  Grupo(const Sobre& sobre, const DefinicionGrupo& def, std::size_t minimo_datos = 2);
 
   std::size_t registros() const { return registros_; }       // todos, utilizables o no
   const std::vector<Registro>& utilizables() const { return utilizables_; }
@@ -91,14 +183,8 @@ class Grupo {
   std::vector<Registro> utilizables_;
 };
 
-// Si el documento tiene algún grupo de ese nombre (con registros o sin ellos).
-bool hay_grupo(const Documento& documento, std::string_view seq);
-
-// Datos propios de un grupo (sus hijos dato, no los de sus registros): el año académico de
-// los archivos reales está así. De todos los grupos de ese nombre, en orden.
-std::vector<Nodo> datos_propios(const Documento& documento, std::string_view seq);
-
-// Texto de un nodo como texto de un byte, recortado o no.
+// Texto de un nodo, o un texto UTF-8, como texto de un byte, recortado o no.
 std::string texto_cp1252(const Nodo& nodo, bool recortado = true);
+std::string texto_cp1252(std::string_view utf8, bool recortado = true);
 
 }  // namespace tts

@@ -40,12 +40,9 @@ bool existe_archivo(const fs::path& ruta) {
   return fs::is_regular_file(ruta, ec);
 }
 
-// Carga el archivo elegido en un documento nuevo, que pasa a ser DocumentoXML, y anota en el
-// informe si se leyó como UTF-8 aunque declarase otra cosa.
-void cargar_documento(Estado& estado, Informe& informe) {
-  estado.DocumentoXML = std::make_unique<Documento>();
-  estado.DocumentoXML->cargar(estado.ArchivoXML);
-  if (const auto& declarada = estado.DocumentoXML->leido_como_utf8())
+// Anota en el informe si el archivo elegido se leyó como UTF-8 aunque declarase otra cosa.
+void avisar_reguardado(const Estado& estado, const Sobre& sobre, Informe& informe) {
+  if (const auto& declarada = sobre.leido_como_utf8())
     informe.avisa("El archivo «" + texto_ruta(estado.ArchivoXML) + "» dice estar en " + *declarada +
                   " pero está guardado en UTF-8 (quizá lo volvió a guardar un editor): se ha leído como UTF-8.");
 }
@@ -108,16 +105,18 @@ Final Ejecuciones::BExportarClick() {
   if (!elegir_archivo(estado, interfaz)) return Final::sin_archivo;
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
-    cargar_documento(estado, informe);
-    // Un archivo sin nada que exportar se rechaza antes de tocar la carpeta de trabajo.
-    revisar_origen(*estado.DocumentoXML, estado.ArchivoXML, informe);
+    // El archivo se lee entero antes de tocar ninguna tabla: uno mal formado, o sin nada que
+    // exportar, no llega a la carpeta de trabajo.
+    const Sobre sobre = Sobre::leer(estado.ArchivoXML, kGruposExportacion);
+    avisar_reguardado(estado, sobre, informe);
+    revisar_origen(sobre, estado.ArchivoXML, informe);
     recuperar_exportacion(carpeta, informe);
     CursorEspera cursor(interfaz);
     {
       // Los componentes se cierran antes de que se borre la carpeta de preparación.
       Preparacion preparacion(carpeta);
       CierreComponentes cierre(estado.componentes);
-      ContextoExportacion ctx(*estado.DocumentoXML, preparacion.carpeta(), informe, estado.componentes);
+      ContextoExportacion ctx(sobre, preparacion.carpeta(), informe, estado.componentes);
       exportar_todo(ctx);
       preparacion.confirmar(std::vector<std::string>(std::begin(kTablasExportacion), std::end(kTablasExportacion)),
                             &informe);
@@ -141,8 +140,9 @@ Final Ejecuciones::BImportarClick() {
       Componentes& c = estado.componentes;
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
-      cargar_documento(estado, informe);
-      resultado = importar(*estado.DocumentoXML, c, estado.ArchivoXML, informe, reloj());
+      Sobre origen = leer_origen(estado.ArchivoXML);
+      avisar_reguardado(estado, origen, informe);
+      resultado = importar(origen, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra
     cursor.soltar();

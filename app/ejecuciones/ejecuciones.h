@@ -14,7 +14,6 @@
 #include "app/ejecuciones/interfaz.h"
 #include "comun/informe.h"
 #include "tables/componentes.h"
-#include "xml/documento.h"
 
 namespace tts {
 
@@ -25,7 +24,6 @@ inline constexpr std::string_view kProcesoFinalizado = "Proceso finalizado";
 // El estado del proceso.
 struct Estado {
   std::filesystem::path ArchivoXML;       // ruta del último archivo confirmado (ambas ejecuciones)
-  std::unique_ptr<Documento> DocumentoXML;  // el documento de la última ejecución
   int ModoAnfitrion = 0;                  // 2 en modo anfitrión
   int ResultadoTransformacion = 0;        // 0, 1 o -1
   Componentes componentes;                // los ocho componentes de tabla persistentes

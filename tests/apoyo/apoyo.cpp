@@ -45,4 +45,27 @@ fs::path fixture(std::string_view relativa) { return fs::path(TTS_DIR_FIXTURES) 
 fs::path fuente(std::string_view relativa) { return fs::path(TTS_DIR_FUENTE) / relativa; }
 fs::path binario(std::string_view relativa) { return fs::path(TTS_DIR_BINARIOS) / relativa; }
 
+std::string utf16le_con_bom(std::string_view utf8) {
+  std::string salida = "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t u;
+    if (b < 0x80) {
+      u = b;
+      i += 1;
+    } else if (b < 0xE0) {
+      u = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      i += 2;
+    } else {
+      u = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+          (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+      i += 3;
+    }
+    salida += static_cast<char>(u & 0xFF);
+    salida += static_cast<char>(u >> 8);
+  }
+  return salida;
+}
+
+
 }  // namespace tts::prueba

@@ -68,6 +68,10 @@ Salida ejecutar(const std::string& orden);
 // ya entrecomillados.
 Salida python(const std::string& programa, const std::string& argumentos = "");
 
+// UTF-8 a UTF-16LE con marca de orden de bytes (sólo el plano básico, que es lo que usan
+// las pruebas).
+std::string utf16le_con_bom(std::string_view utf8);
+
 // Entrecomillado de un argumento: para la shell en POSIX, para la línea de órdenes en Windows.
 std::string comillas(std::string_view texto);
 

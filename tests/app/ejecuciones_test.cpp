@@ -12,6 +12,7 @@
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
 #include "tests/app/interfaz_falsa.h"
+#include "xml/documento.h"
 
 namespace tts {
 namespace {
@@ -166,6 +167,10 @@ TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
   const Caso casos[] = {
       {"XML mal formado", "centro.xml", utf8_a_cp1252(std::string(kCentro).substr(0, 400)),
        {"no es un XML válido (línea ", "la etiqueta <dato>", "cortado"}},
+      // Tras todos los grupos: el archivo se lee entero antes de tocar ninguna tabla.
+      {"XML mal formado al final", "centro.xml",
+       utf8_a_cp1252(std::string(kCentro).substr(0, std::string(kCentro).rfind("</SERVICIO>"))),
+       {"no es un XML válido (línea "}},
       {"clave de curso no numérica", "centro.xml", utf8_a_cp1252(clave_mala), {"'2.5' no es un valor entero válido"}},
       {"otro XML", "otro.xml", "<foo/>", {"no tiene datos que exportar", "MATERIAS", "TRAMOS_HORARIOS",
                                           "Puede que no sea el archivo que exportó la administración"}},

@@ -14,7 +14,7 @@
 #include "tables/componentes.h"
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
-#include "xml/documento.h"
+#include "xml/sobre.h"
 
 namespace tts::prueba {
 
@@ -53,13 +53,14 @@ inline std::string xml_de(const std::vector<GrupoPrueba>& grupos) {
   return x + "</BLOQUE_DATOS></SERVICIO>\n";
 }
 
-// Un documento cargado, una carpeta temporal y el contexto de exportación sobre ambos.
+// Un documento leído, una carpeta temporal y el contexto de exportación sobre ambos.
 class Exportacion {
  public:
-  explicit Exportacion(const std::vector<GrupoPrueba>& grupos) { documento.cargar_memoria(xml_de(grupos), "prueba.xml"); }
-  explicit Exportacion(const std::filesystem::path& archivo) { documento.cargar(archivo); }
+  explicit Exportacion(const std::vector<GrupoPrueba>& grupos)
+      : documento(Sobre::leer_memoria(xml_de(grupos), kGruposExportacion, "prueba.xml")) {}
+  explicit Exportacion(const std::filesystem::path& archivo) : documento(Sobre::leer(archivo, kGruposExportacion)) {}
 
-  Documento documento;
+  Sobre documento;
   CarpetaTemporal carpeta;
   Informe informe;
   Componentes componentes;

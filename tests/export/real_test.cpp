@@ -218,8 +218,8 @@ TEST(ExportacionReal, UnaSegundaExportacionEnLaMismaCarpetaEmpiezaDeCero) {
   exportar_todo(real.ctx);
 
   // Otra exportación, con su propio contexto, sobre las tablas de la primera.
-  Documento pequeno;
-  pequeno.cargar_memoria(xml_de({{"MATERIAS", {{"1", "9", "Lengua castellana"}}}, {"EMPLEADOS", {}}}), "b.xml");
+  const Sobre pequeno = Sobre::leer_memoria(xml_de({{"MATERIAS", {{"1", "9", "Lengua castellana"}}}, {"EMPLEADOS", {}}}),
+                                            kGruposExportacion, "b.xml");
   Informe informe;
   Componentes componentes;
   ContextoExportacion ctx(pequeno, real.carpeta.ruta(), informe, componentes);

@@ -111,8 +111,7 @@ ResultadoImportacion importar_en(const fs::path& carpeta, const std::string& ori
   Componentes c;
   CierreComponentes cierre(c);
   abrir_componentes(c, carpeta);
-  Documento documento;
-  documento.cargar(archivo);
+  Sobre documento = leer_origen(archivo);
   return importar(documento, c, archivo, informe, kInstante);
 }
 

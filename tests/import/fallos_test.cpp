@@ -117,8 +117,7 @@ TEST(ImportacionFallida, GuardadoQueFalla) {
   prueba::abrir_componentes(c, carpeta.ruta());
 
   const auto importar_con_origen = [&](const fs::path& origen) {
-    Documento d;
-    d.cargar_memoria(prueba::origen_xml(), "origen.xml");
+    Sobre d = Sobre::leer_memoria(prueba::origen_xml(), kGruposImportacion, "origen.xml", true);
     Informe informe;
     importar(d, c, origen, informe, prueba::kInstante);
   };

@@ -23,8 +23,7 @@ TEST(CentroReal, LaImportacionDaElResultadoReal) {
   const std::string real = prueba::fixture("real/resultado-real.xml").string();
   const std::string guion = prueba::leer_archivo(prueba::fixture("importacion/soluc_desde_real.py"));
 
-  Documento documento;
-  documento.cargar(origen);
+  const Sobre documento = Sobre::leer(origen, kGruposExportacion);
   Informe informe;
   {
     Componentes c;
@@ -41,8 +40,7 @@ TEST(CentroReal, LaImportacionDaElResultadoReal) {
     Componentes c;
     CierreComponentes cierre(c);
     prueba::abrir_componentes(c, carpeta.ruta());
-    Documento fuente;
-    fuente.cargar(origen);
+    Sobre fuente = leer_origen(origen);
     r = importar(fuente, c, origen, informe, prueba::kInstante);
   }
   EXPECT_EQ(r.profesores, 99u);  // todos los empleados de la exportación, con o sin horario

@@ -320,8 +320,7 @@ TEST(Importacion, SegundaImportacionYResultadoComoOrigen) {
   Componentes c;
   CierreComponentes cierre(c);
   prueba::abrir_componentes(c, carpeta.ruta());
-  Documento d;
-  d.cargar(r2.archivo);
+  Sobre d = leer_origen(r2.archivo);
   const auto r3 = importar(d, c, r2.archivo, informe, prueba::kInstante);
   EXPECT_EQ(r3.archivo, carpeta / "ResultadoTamsoResultadoTamsoorigen.xml");
   const auto leido3 = prueba::leer_resultado(r3.archivo);

@@ -137,8 +137,7 @@ TEST(Resultado, AnnoAcademicoDelDocumento) {
        "2022"},
   };
   for (const auto& c : casos) {
-    Documento d;
-    d.cargar_memoria(envoltura(c.grupo));
+    const Sobre d = Sobre::leer_memoria(envoltura(c.grupo), kGruposImportacion);
     EXPECT_EQ(anno_academico(d), c.anno) << c.nombre;
   }
 }
@@ -165,8 +164,7 @@ TEST(Resultado, AnnoAcademicoQueFaltaONoEsNumeroEsError) {
        "El año académico 'año'"},
   };
   for (const auto& c : casos) {
-    Documento d;
-    d.cargar_memoria(envoltura(c.grupo));
+    const Sobre d = Sobre::leer_memoria(envoltura(c.grupo), kGruposImportacion);
     try {
       anno_academico(d, "/datos/exp.xml");
       ADD_FAILURE() << "sin error: " << c.nombre;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,30 +22,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// UTF-8 a UTF-16LE con marca de orden de bytes (sólo el plano básico, que es lo que usan
-// las pruebas).
-std::string utf16le_con_bom(std::string_view utf8) {
-  std::string salida = "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    if (b < 0x80) {
-      u = b;
-      i += 1;
-    } else if (b < 0xE0) {
-      u = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      i += 2;
-    } else {
-      u = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-      i += 3;
-    }
-    salida += static_cast<char>(u & 0xFF);
-    salida += static_cast<char>(u >> 8);
-  }
-  return salida;
-}
 
 TEST(Carga, CodificacionesSeLeenYSeGuardanIgual) {
   struct Caso {
@@ -64,7 +41,7 @@ TEST(Carga, CodificacionesSeLeenYSeGuardanIgual) {
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SERVICIO><dato>\x80 y \x8A\x61nchez \x93\x63itado\x94</dato></SERVICIO>\n",
        "€ y Šanchez “citado”", "\x80 y \x8A\x61nchez \x93\x63itado\x94"},
       {"UTF-16 con marca de orden",
-       utf16le_con_bom("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SERVICIO><dato>Ñandú €</dato></SERVICIO>\n"),
+       prueba::utf16le_con_bom("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SERVICIO><dato>Ñandú €</dato></SERVICIO>\n"),
        "Ñandú €", "\xD1\x61nd\xFA \x80"},
   };
   for (const auto& c : casos) {
@@ -107,6 +84,21 @@ TEST(Carga, ReguardadoEnUtf8SeReconoceSobreLosBytes) {
   };
   for (const auto& c : casos) {
     EXPECT_EQ(utf8_declarado_de_un_byte(c.bytes), c.leido_como_utf8) << c.nombre;
+    // A trozos, como se lee un archivo: la declaración en el primero y el resto cortado en
+    // cualquier punto, también a mitad de un carácter, o byte a byte.
+    const std::size_t declaracion = std::min(c.bytes.size(), c.bytes.find("?>") == std::string::npos
+                                                                 ? c.bytes.size()
+                                                                 : c.bytes.find("?>") + 2);
+    for (std::size_t corte = declaracion; corte <= c.bytes.size(); ++corte) {
+      RevisionReguardado r;
+      r.anadir(std::string_view(c.bytes).substr(0, corte));
+      r.anadir(std::string_view(c.bytes).substr(corte));
+      EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", cortado en " << corte;
+    }
+    RevisionReguardado r;
+    r.anadir(std::string_view(c.bytes).substr(0, declaracion));
+    for (std::size_t i = declaracion; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
+    EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", byte a byte";
   }
   EXPECT_EQ(codificacion_declarada("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?><a/>"), "UTF-16");
   EXPECT_EQ(codificacion_declarada("<?xml-stylesheet encoding=\"UTF-8\"?><a/>"), "");
@@ -129,6 +121,26 @@ TEST(Carga, ElArchivoRealReguardadoEnUtf8SeLeeYSeGuardaComoElOriginal) {
   // Una carga siguiente que se lee como declara olvida la anterior.
   b.cargar_memoria(original, "original.xml");
   EXPECT_EQ(b.leido_como_utf8(), std::nullopt);
+
+  // La lectura en flujo del archivo (más de un trozo de lectura) lo reconoce igual: los
+  // mismos textos que el original y su prólogo con la codificación declarada.
+  prueba::CarpetaTemporal carpeta;
+  prueba::escribir_archivo(carpeta / "original.xml", original);
+  prueba::escribir_archivo(carpeta / "reguardado.xml", reguardado);
+  constexpr std::string_view kEmpleados[] = {"EMPLEADOS"};
+  const DefinicionGrupo& empleados = grupos::EMPLEADOS;
+  Sobre sa = Sobre::leer(carpeta / "original.xml", kEmpleados, true);
+  Sobre sb = Sobre::leer(carpeta / "reguardado.xml", kEmpleados, true);
+  EXPECT_EQ(sa.leido_como_utf8(), std::nullopt);
+  EXPECT_EQ(sb.leido_como_utf8(), "ISO-8859-1");
+  const Grupo ga(sa, empleados, 1), gb(sb, empleados, 1);
+  ASSERT_GT(ga.utilizables().size(), 0u);
+  ASSERT_EQ(gb.utilizables().size(), ga.utilizables().size());
+  for (std::size_t i = 0; i < ga.utilizables().size(); ++i)
+    for (const Campo& campo : empleados.campos)
+      ASSERT_EQ(gb.utilizables()[i].texto_sin_recortar(campo.posicion), ga.utilizables()[i].texto_sin_recortar(campo.posicion))
+          << i << " " << campo.posicion;
+  EXPECT_EQ(sb.prologo().serializar(), sa.prologo().serializar());
 }
 
 TEST(Carga, CaracterQueLaCodificacionNoTieneSaleComoReferencia) {
@@ -297,6 +309,9 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
         for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
       }
     }
+    // La lectura en flujo rechaza el mismo archivo con el mismo mensaje.
+    const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });
+    EXPECT_EQ(en_flujo, prueba::mensaje_de([&] { Documento().cargar(ruta); })) << c.nombre;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.nombre;
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
@@ -352,7 +367,7 @@ TEST(Carga, OtroLectorLeeLoGuardado) {
     const std::string origen =
         std::string("<?xml version=\"1.0\" encoding=\"") + codificacion + "\"?>\n<!-- origen -->\n<SERVICIO/>";
     Documento d;
-    d.cargar_memoria(std::string(codificacion) == "UTF-16" ? utf16le_con_bom(origen) : origen);
+    d.cargar_memoria(std::string(codificacion) == "UTF-16" ? prueba::utf16le_con_bom(origen) : origen);
     d.quitar_hijo(d.elemento_raiz());
     auto raiz = d.crear_elemento("SERVICIO");
     d.anadir_hijo(raiz);

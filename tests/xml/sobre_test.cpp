@@ -19,11 +19,13 @@ using ::testing::ElementsAre;
 constexpr std::array<Campo, 2> kCamposPrueba{{{0, "A"}, {1, "B"}}};
 const DefinicionGrupo PRUEBA{"PRUEBA", kCamposPrueba};
 
-Documento desde(std::string_view xml) {
-  Documento d;
-  d.cargar_memoria(xml, "prueba.xml");
-  return d;
-}
+// Los grupos que leen las pruebas: el de prueba, los del programa y uno en minúsculas.
+constexpr std::string_view kLeidos[] = {"PRUEBA",       "ANNO_ACADEMICO",    "anno_academico", "MATERIAS",
+                                        "ACTIVIDADES",  "EMPLEADOS",         "DEPENDENCIAS",   "CURSOS_DEL_CENTRO",
+                                        "UNIDADES",     "TRAMOS_HORARIOS"};
+
+Sobre desde(std::string_view xml) { return Sobre::leer_memoria(xml, kLeidos, "prueba.xml"); }
+Sobre desde_archivo(const std::filesystem::path& archivo) { return Sobre::leer(archivo, kLeidos); }
 
 // Un sobre con un grupo PRUEBA que contiene esos registros.
 std::string sobre(std::string_view registros) {
@@ -46,7 +48,7 @@ std::ostream& operator<<(std::ostream& o, const Visto& v) {
   return o << "]}";
 }
 
-std::vector<Visto> leer(const Documento& d, const DefinicionGrupo& def, std::vector<int> posiciones,
+std::vector<Visto> leer(const Sobre& d, const DefinicionGrupo& def, std::vector<int> posiciones,
                         std::size_t minimo = 2) {
   std::vector<Visto> vistos;
   Grupo g(d, def, minimo);
@@ -205,10 +207,10 @@ TEST(Sobre, DatosPropiosDelGrupo) {
       "<grupo_datos><dato>no es propio</dato></grupo_datos><dato>x</dato></grupo_datos>"
       "<grupo_datos seq=\"ANNO_ACADEMICO\"><dato>2024</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>");
   std::vector<std::string> textos;
-  for (const Nodo& n : datos_propios(d, "ANNO_ACADEMICO")) textos.push_back(texto_cp1252(n));
+  for (const DatoPropio& n : d.datos_propios("ANNO_ACADEMICO")) textos.push_back(texto_cp1252(n.texto));
   EXPECT_THAT(textos, ElementsAre("2023", "x", "2024"));
-  EXPECT_EQ(texto_cp1252(datos_propios(d, "ANNO_ACADEMICO")[0], false), " 2023 ");
-  EXPECT_TRUE(datos_propios(d, "anno_academico").empty());
+  EXPECT_EQ(texto_cp1252(d.datos_propios("ANNO_ACADEMICO")[0].texto, false), " 2023 ");
+  EXPECT_TRUE(d.datos_propios("anno_academico").empty());
 }
 
 // Los grupos que lee el programa, con las posiciones de sus lectores.
@@ -217,8 +219,7 @@ const DefinicionGrupo* const kGrupos[] = {&grupos::MATERIAS,          &grupos::A
                                           &grupos::UNIDADES,          &grupos::TRAMOS_HORARIOS};
 
 TEST(Sobre, ExportacionRealSeLeePorNombre) {
-  Documento d;
-  d.cargar(prueba::fixture("real/exportacion-real.xml"));
+  const Sobre d = desde_archivo(prueba::fixture("real/exportacion-real.xml"));
   struct Caso {
     const DefinicionGrupo* def;
     std::size_t registros;
@@ -257,15 +258,13 @@ TEST(Sobre, ExportacionRealSeLeePorNombre) {
   }
   // El año académico del archivo real está en datos propios del grupo.
   EXPECT_EQ(Grupo(d, grupos::ANNO_ACADEMICO, 1).registros(), 0u);
-  ASSERT_FALSE(datos_propios(d, "ANNO_ACADEMICO").empty());
-  EXPECT_EQ(texto_cp1252(datos_propios(d, "ANNO_ACADEMICO")[0]), "2023");
+  ASSERT_FALSE(d.datos_propios("ANNO_ACADEMICO").empty());
+  EXPECT_EQ(texto_cp1252(d.datos_propios("ANNO_ACADEMICO")[0].texto), "2023");
 }
 
 TEST(Sobre, ExportacionPosicionalDaLosMismosValores) {
-  Documento real;
-  real.cargar(prueba::fixture("real/exportacion-real.xml"));
-  Documento posicional;
-  posicional.cargar(prueba::fixture("xml/exportacion-posicional.xml"));
+  const Sobre real = desde_archivo(prueba::fixture("real/exportacion-real.xml"));
+  const Sobre posicional = desde_archivo(prueba::fixture("xml/exportacion-posicional.xml"));
   for (const DefinicionGrupo* def : kGrupos) {
     Grupo por_nombre(real, *def);
     Grupo por_posicion(posicional, *def);
@@ -282,7 +281,7 @@ TEST(Sobre, ExportacionPosicionalDaLosMismosValores) {
       EXPECT_TRUE(b.faltan().empty()) << def->seq;
     }
   }
-  EXPECT_EQ(texto_cp1252(datos_propios(posicional, "ANNO_ACADEMICO")[0]), "2023");
+  EXPECT_EQ(texto_cp1252(posicional.datos_propios("ANNO_ACADEMICO")[0].texto), "2023");
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+#!/usr/bin/python3
+# -*- coding: utf-8 -*-
+"""Medida de las dos direcciones frente a su suelo, a la escala que se pida.
+
+Para cada escala (veces el centro de ejemplo, unos 180 KB):
+1. escribe un centro de esa escala con la disposición real: el generador del centro de
+   ejemplo (examples/generar-centro.py, semilla fija) y sus registros repetidos tantas
+   veces como diga la escala, con las claves desplazadas en cada copia para que sigan
+   siendo únicas;
+2. lo exporta con transtamso y mide tiempo y memoria máxima (/usr/bin/time -f %M);
+3. escribe una SOLUC que casa con las tablas exportadas: cada fila de ASIGT con un
+   profesor (por turno) y cuatro sesiones en periodos de DIASHORAST, y a cada profesor
+   una actividad; determinista;
+4. importa y mide igual;
+5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado.
+
+Imprime cada cifra, su suelo o su límite y la razón entre ambos, y al final cuánto crece
+el tiempo de cada dirección entre la escala menor y la mayor frente a lo que crece su
+entrada. Se ejecuta aparte (no es una prueba), un proceso cada vez:
+
+    bench/medir.py [--escalas 11.5,115] [--transtamso build/default/cli/transtamso]
+                   [--carpeta DIR] [--conservar]
+"""
+
+import argparse
+import importlib.util
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def cargar_modulo(nombre, ruta):
+    spec = importlib.util.spec_from_file_location(nombre, ruta)
+    modulo = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(modulo)
+    return modulo
+
+
+# ---------------------------------------------------------------------------
+# El centro a escala
+# ---------------------------------------------------------------------------
+
+# Grupos que se repiten en cada copia; ANNO_ACADEMICO, JORNADAS_ESCOLARES y
+# TRAMOS_HORARIOS son del centro entero y van una vez.
+REPETIDOS = {"CURSOS_DEL_CENTRO", "MATERIAS", "ACTIVIDADES", "DEPENDENCIAS", "UNIDADES", "EMPLEADOS"}
+DESPLAZAMIENTO = 10000000
+DATO = re.compile(r'<dato nombre_dato="([A-Z_0-9]+)">([^<]*)</dato>')
+
+
+def copia_de_registro(cuerpo, copia):
+    """Los datos de un registro en la copia n: claves X_ numéricas desplazadas, nombres
+    (D_, T_NOMBRE) con el número de copia detrás."""
+    if copia == 0:
+        return cuerpo
+
+    def dato(m):
+        nombre, valor = m.group(1), m.group(2)
+        if nombre.startswith("X_") and valor.isdigit() and nombre not in ("X_PLAJORESCCEN",):
+            valor = "%d" % (int(valor) + copia * DESPLAZAMIENTO)
+        elif nombre.startswith("D_") or nombre == "T_NOMBRE":
+            valor = "%s %d" % (valor, copia)
+        return '<dato nombre_dato="%s">%s</dato>' % (nombre, valor)
+
+    return DATO.sub(dato, cuerpo)
+
+
+def centro_a_escala(escala):
+    """El texto del centro de ejemplo con los registros de los grupos repetidos escala
+    veces (redondeado al registro)."""
+    generador = cargar_modulo("generar_centro", os.path.join(RAIZ, "examples", "generar-centro.py"))
+    return re.sub(r'    <grupo_datos seq="([A-Z_]+)" registros="(\d+)">\n.*?\n    </grupo_datos>\n',
+                  lambda m: grupo_de_bloque(m, escala), generador.generar(), flags=re.S)
+
+
+def grupo_de_bloque(m, escala):
+    texto = m.group(0)
+    seq = m.group(1)
+    if seq not in REPETIDOS:
+        return texto
+    registros = re.findall(r'      <grupo_datos seq="([A-Z_]+)_(\d+)">\n(.*?)\n      </grupo_datos>', texto, re.S)
+    total = int(round(len(registros) * escala))
+    partes = ['    <grupo_datos seq="%s" registros="%d">' % (seq, total)]
+    for i in range(total):
+        prefijo, _, cuerpo = registros[i % len(registros)]
+        partes.append('      <grupo_datos seq="%s_%d">' % (prefijo, i + 1))
+        partes.append(copia_de_registro(cuerpo, i // len(registros)))
+        partes.append("      </grupo_datos>")
+    partes.append("    </grupo_datos>")
+    return "\n".join(partes) + "\n"
+
+
+# ---------------------------------------------------------------------------
+# SOLUC para las tablas exportadas
+# ---------------------------------------------------------------------------
+
+def leer_dbf(ruta, campos):
+    """Las filas de una tabla dBase como tuplas de textos sin blancos, sólo esos campos.
+    Lectura directa del formato (cabecera de 32 bytes, descriptores de 32), rápida para
+    tablas grandes."""
+    with open(ruta, "rb") as f:
+        datos = f.read()
+    filas_total, cabecera, ancho = struct.unpack_from("<IHH", datos, 4)
+    posiciones, desde = {}, 1
+    for i in range(32, cabecera - 1, 32):
+        if datos[i] == 0x0D:
+            break
+        nombre = datos[i:i + 11].split(b"\0")[0].decode("ascii")
+        largo = datos[i + 16]
+        posiciones[nombre] = (desde, largo)
+        desde += largo
+    salida = []
+    for n in range(filas_total):
+        inicio = cabecera + n * ancho
+        if datos[inicio:inicio + 1] == b"*":
+            continue
+        salida.append(tuple(datos[inicio + posiciones[c][0]:inicio + posiciones[c][0] + posiciones[c][1]]
+                            .decode("cp1252").strip() for c in campos))
+    return salida
+
+
+def tabla_en(carpeta, nombre):
+    for archivo in os.listdir(carpeta):
+        if archivo.upper() == nombre + ".DBF":
+            return os.path.join(carpeta, archivo)
+    sys.exit("medir.py: falta %s.DBF en %s" % (nombre, carpeta))
+
+
+def escribir_soluc(carpeta):
+    """SOLUC dBase III: PROF C4, DIA N2, HORA N2, SESION N3, ASIG C4, CODGRUPO C4, AULA C4,
+    TIPO C1. Devuelve el número de filas."""
+    profesores = [f[0] for f in leer_dbf(tabla_en(carpeta, "PROFT"), ["ABREV"])]
+    asignaciones = leer_dbf(tabla_en(carpeta, "ASIGT"), ["CASIG", "CGRUP"])
+    actividades = [f[0] for f in leer_dbf(tabla_en(carpeta, "ASIGNOMT"), ["COD", "CODTAREA"]) if f[1]]
+    aulas = [f[0] for f in leer_dbf(tabla_en(carpeta, "AULAT"), ["ABREV"])]
+    periodos = sorted({(int(d), int(h)) for d, h in leer_dbf(tabla_en(carpeta, "DIASHORAST"), ["DIA", "HORA"])
+                       if 1 <= int(d) <= 5})
+    filas = []
+    for i, (asig, grupo) in enumerate(asignaciones):
+        prof = profesores[i % len(profesores)]
+        aula = aulas[i % len(aulas)] if aulas else ""
+        for sesion in range(4):
+            dia, hora = periodos[(i * 4 + sesion) % len(periodos)]
+            filas.append((prof, dia, hora, sesion + 1, asig, grupo, aula, "L"))
+    for n, prof in enumerate(profesores):
+        if actividades:
+            dia, hora = periodos[n % len(periodos)]
+            filas.append((prof, dia if n % 9 != 4 else 0, hora, 1, actividades[n % len(actividades)], "", "", "A"))
+    # Por profesor, en el orden de PROFT, como las escribe el programa de horarios.
+    orden = {p: i for i, p in enumerate(profesores)}
+    filas.sort(key=lambda f: orden[f[0]])
+
+    campos = [("PROF", b"C", 4), ("DIA", b"N", 2), ("HORA", b"N", 2), ("SESION", b"N", 3), ("ASIG", b"C", 4),
+              ("CODGRUPO", b"C", 4), ("AULA", b"C", 4), ("TIPO", b"C", 1)]
+    ancho = 1 + sum(c[2] for c in campos)
+    cabecera = 32 + 32 * len(campos) + 1
+    with open(os.path.join(carpeta, "SOLUC.DBF"), "wb") as f:
+        f.write(struct.pack("<B3BIHH20x", 0x03, 126, 1, 20, len(filas), cabecera, ancho))
+        for nombre, tipo, largo in campos:
+            f.write(struct.pack("<11sc4xBB14x", nombre.encode("ascii"), tipo, largo, 0))
+        f.write(b"\x0D")
+        partes = []
+        for fila in filas:
+            registro = b" "
+            for (nombre, tipo, largo), valor in zip(campos, fila):
+                if tipo == b"N":
+                    registro += ("%*d" % (largo, valor)).encode("ascii")
+                else:
+                    registro += valor.encode("cp1252")[:largo].ljust(largo)
+            partes.append(registro)
+        f.write(b"".join(partes))
+        f.write(b"\x1A")
+    return len(filas)
+
+
+# ---------------------------------------------------------------------------
+# Medida
+# ---------------------------------------------------------------------------
+
+def medir(orden, carpeta, nombre):
+    """Tiempo (s) y memoria máxima (KB) de una orden, con /usr/bin/time."""
+    salida_time = os.path.join(carpeta, nombre + ".time")
+    with open(os.path.join(carpeta, nombre + ".log"), "wb") as registro:
+        r = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", salida_time] + orden,
+                           stdout=registro, stderr=subprocess.STDOUT)
+    if r.returncode != 0:
+        with open(os.path.join(carpeta, nombre + ".log"), "rb") as registro:
+            sys.stderr.write(registro.read().decode("utf-8", "replace")[-2000:])
+        sys.exit("medir.py: falló %s (salida %d)" % (" ".join(orden), r.returncode))
+    with open(salida_time) as f:
+        segundos, kb = f.read().split()[-2:]
+    return float(segundos), int(kb)
+
+
+def mb(n_bytes):
+    return n_bytes / 1e6
+
+
+def una_escala(escala, transtamso, carpeta):
+    os.makedirs(carpeta, exist_ok=True)
+    tablas = os.path.join(carpeta, "QTEMP")
+    os.makedirs(tablas, exist_ok=True)
+    origen = os.path.join(carpeta, "centro.xml")
+    with open(origen, "wb") as f:
+        f.write(centro_a_escala(escala).encode("iso-8859-1"))
+
+    t_exp, m_exp = medir([transtamso, "exportar", origen, "--carpeta", tablas], carpeta, "exportar")
+    filas = escribir_soluc(tablas)
+    t_imp, m_imp = medir([transtamso, "importar", origen, "--carpeta", tablas], carpeta, "importar")
+    resultado = os.path.join(carpeta, "ResultadoTamsocentro.xml")
+    t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar")
+    t_sue_imp, m_sue_imp = medir(["xmllint", "--stream", "--noout", resultado], carpeta, "suelo-importar")
+
+    tam_origen = os.path.getsize(origen)
+    tam_tablas = sum(os.path.getsize(os.path.join(tablas, a)) for a in os.listdir(tablas)
+                     if a.upper().endswith(".DBF"))
+    tam_resultado = os.path.getsize(resultado)
+    return {
+        "escala": escala, "origen": tam_origen, "tablas": tam_tablas, "resultado": tam_resultado,
+        "soluc_filas": filas,
+        "t_exp": t_exp, "m_exp": m_exp * 1024, "t_imp": t_imp, "m_imp": m_imp * 1024,
+        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp * 1024, "t_sue_imp": t_sue_imp,
+    }
+
+
+def imprimir(r):
+    print("\nEscala %g: origen %.1f MB, tablas %.1f MB (SOLUC %d filas), resultado %.1f MB"
+          % (r["escala"], mb(r["origen"]), mb(r["tablas"]), r["soluc_filas"], mb(r["resultado"])))
+    print("  %-32s %12s %22s %8s %8s" % ("", "medida", "suelo o límite", "razón", "objetivo"))
+
+    def linea(que, valor, unidad, suelo, que_suelo, objetivo):
+        razon = valor / suelo if suelo > 0 else float("inf")
+        marca = "" if razon <= objetivo else "  <- por encima"
+        print("  %-32s %9.2f %-2s %14.2f %-7s %7.1fx %7.1fx%s"
+              % (que, valor, unidad, suelo, que_suelo, razon, objetivo, marca))
+
+    entrada_exp = r["origen"]
+    entrada_imp = r["origen"] + r["tablas"]
+    linea("exportación, tiempo", r["t_exp"], "s", max(r["t_sue_exp"], 0.01), "s xmllint", 3)
+    linea("exportación, memoria máxima", mb(r["m_exp"]), "MB", mb(entrada_exp), "MB leído", 3)
+    linea("importación, tiempo", r["t_imp"], "s", max(r["t_sue_imp"], 0.01), "s xmllint", 3)
+    linea("importación, memoria máxima", mb(r["m_imp"]), "MB", mb(entrada_imp), "MB leído", 3)
+    print("  (la importación frente a su resultado: memoria %.3fx el resultado)" % (r["m_imp"] / r["resultado"]))
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--escalas", default="11.5,115", help="veces el centro de ejemplo, separadas por comas")
+    p.add_argument("--transtamso", default=os.path.join(RAIZ, "build", "default", "cli", "transtamso"))
+    p.add_argument("--carpeta", help="dónde trabajar (por omisión, una carpeta temporal)")
+    p.add_argument("--conservar", action="store_true", help="no borra los archivos al acabar")
+    a = p.parse_args()
+    if not os.access(a.transtamso, os.X_OK):
+        sys.exit("medir.py: no está %s; constrúyalo antes (cmake --build --preset default)" % a.transtamso)
+    if not shutil.which("xmllint"):
+        sys.exit("medir.py: falta xmllint (paquete libxml2-utils)")
+    escalas = [float(e) for e in a.escalas.split(",")]
+    base = a.carpeta or tempfile.mkdtemp(prefix="tts-medida-")
+    resultados = []
+    try:
+        _, en_reposo = medir([a.transtamso, "--help"], base, "reposo")
+        print("transtamso sin hacer nada (--help): %.1f MB de memoria máxima" % mb(en_reposo * 1024))
+        for escala in escalas:
+            r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala))
+            imprimir(r)
+            resultados.append(r)
+            if not a.conservar:
+                shutil.rmtree(os.path.join(base, "escala-%g" % escala), ignore_errors=True)
+    finally:
+        if not a.conservar and not a.carpeta:
+            shutil.rmtree(base, ignore_errors=True)
+    if len(resultados) >= 2:
+        menor, mayor = min(resultados, key=lambda r: r["escala"]), max(resultados, key=lambda r: r["escala"])
+        print("\nCrecimiento de la escala %g a la %g (objetivo: el tiempo crece como mucho 1,1 veces "
+              "lo que crece la entrada)" % (menor["escala"], mayor["escala"]))
+        for que, t, entrada in (("exportación", "t_exp", lambda r: r["origen"]),
+                                ("importación", "t_imp", lambda r: r["origen"] + r["tablas"])):
+            crece_entrada = entrada(mayor) / entrada(menor)
+            crece_tiempo = mayor[t] / max(menor[t], 0.01)
+            print("  %-12s entrada x%.2f, tiempo x%.2f: razón %.2f"
+                  % (que, crece_entrada, crece_tiempo, crece_tiempo / crece_entrada))
+
+
+if __name__ == "__main__":
+    main()
