@@ -17,8 +17,6 @@
 namespace tts {
 namespace {
 
-constexpr std::string_view kRutaBloque = "/SERVICIO/BLOQUE_DATOS";
-constexpr std::string_view kRutaServicio = "/SERVICIO";
 constexpr std::string_view kPrefijoResultado = "ResultadoTamso";
 
 // " del documento 'x'" o " del documento" si no se sabe el archivo.
