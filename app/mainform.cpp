@@ -296,13 +296,7 @@ Final TMForm::BImportarClick() { return ejecutar(false); }
 void TMForm::Button1Click() { ayuda(0); }
 
 void TMForm::ayuda(int contexto) {
-  const auto archivo = resolver_ruta_windows(kArchivoAyuda);
-  const auto peticion = elegir_ayuda(archivo, entorno_.paginas_ayuda, contexto);
-  if (!peticion) {
-    interfaz_.error(queja_ayuda(archivo, entorno_.paginas_ayuda), nullptr);
-    return;
-  }
-  if (entorno_.abrir_ayuda) entorno_.abrir_ayuda(*peticion);
+  pedir_ayuda(interfaz_, entorno_.paginas_ayuda, entorno_.abrir_ayuda, contexto);
 }
 
 }  // namespace tts

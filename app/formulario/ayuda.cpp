@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "app/ejecuciones/interfaz.h"
 #include "comun/rutas.h"
+#include "tables/carpeta.h"
 
 namespace tts {
 
@@ -40,6 +42,18 @@ std::string queja_ayuda(const fs::path& archivo, const std::vector<fs::path>& pa
     texto += ": no existe.";
   }
   return texto;
+}
+
+void pedir_ayuda(Interfaz& interfaz, const std::vector<fs::path>& paginas,
+                 const std::function<void(const PeticionAyuda&)>& abrir, int contexto) {
+  // El archivo de ayuda, y si falta la página propia, se buscan de nuevo en cada petición.
+  const auto archivo = resolver_ruta_windows(kArchivoAyuda);
+  const auto peticion = elegir_ayuda(archivo, paginas, contexto);
+  if (!peticion) {
+    interfaz.error(queja_ayuda(archivo, paginas), nullptr);
+    return;
+  }
+  if (abrir) abrir(*peticion);
 }
 
 }  // namespace tts

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,13 @@ std::optional<PeticionAyuda> elegir_ayuda(const std::filesystem::path& archivo,
 
 // La queja cuando no existe ni el archivo de ayuda ni ninguna página propia.
 std::string queja_ayuda(const std::filesystem::path& archivo, const std::vector<std::filesystem::path>& paginas);
+
+class Interfaz;
+
+// Una petición de ayuda de las dos ventanas: busca "\TAMDIR\BRELOVA.HLP" (resuelto como las
+// demás rutas de Windows) y, si falta, la página propia; abre lo que encuentre con abrir, o
+// se queja por interfaz si no hay nada.
+void pedir_ayuda(Interfaz& interfaz, const std::vector<std::filesystem::path>& paginas,
+                 const std::function<void(const PeticionAyuda&)>& abrir, int contexto);
 
 }  // namespace tts
