@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "comun/manejador_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,23 +101,9 @@ std::string motivo_windows(DWORD codigo) {
   }
 }
 
-class Manejador {  // cierra el HANDLE por cualquier camino
- public:
-  explicit Manejador(HANDLE h) : h_(h) {}
-  ~Manejador() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  Manejador(const Manejador&) = delete;
-  Manejador& operator=(const Manejador&) = delete;
-  HANDLE get() const { return h_; }
-  bool cerrar() { return CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0; }
-
- private:
-  HANDLE h_;
-};
 
 std::optional<std::string> volcar(const fs::path& ruta) {
-  Manejador h(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  ManejadorWindows h(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (h.get() == INVALID_HANDLE_VALUE) return motivo_windows(GetLastError());
   if (auto motivo = inyectado(fallos::Operacion::volcar)) return motivo;
@@ -151,7 +139,7 @@ std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::p
   // Un destino abierto por otro suele dar "acceso denegado": se distingue del permiso que
   // falta intentando abrirlo para borrarlo.
   if (e == ERROR_ACCESS_DENIED) {
-    Manejador h(CreateFileW(destino.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    ManejadorWindows h(CreateFileW(destino.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (h.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return kEnUso;
   }
@@ -175,7 +163,7 @@ void crear_carpeta(const fs::path& ruta) {
 void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
   const char* que = "escribir el archivo";
   costura(fallos::Operacion::crear, que, ruta);
-  Manejador h(CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ManejadorWindows h(CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (h.get() == INVALID_HANDLE_VALUE) fallo_windows(que, ruta);
   costura(fallos::Operacion::escribir, que, ruta);
   std::size_t hecho = 0;

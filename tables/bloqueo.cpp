@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "comun/manejador_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,20 +80,6 @@ HANDLE manejador(std::intptr_t d) { return reinterpret_cast<HANDLE>(d); }
 constexpr DWORD kInicioRegion = 0x40000000;
 constexpr DWORD kLongRegion = 0xB0000000;  // hasta 0xEFFFFFFF
 
-class Manejador {  // cierra el HANDLE si algo falla antes de entregarlo
- public:
-  explicit Manejador(HANDLE h) : h_(h) {}
-  ~Manejador() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  Manejador(const Manejador&) = delete;
-  Manejador& operator=(const Manejador&) = delete;
-  HANDLE get() const { return h_; }
-  HANDLE soltar() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
-
- private:
-  HANDLE h_;
-};
 
 // Toma el bloqueo de la región sin esperar; false si otro lo tiene.
 bool bloquear(HANDLE h, Modo modo) {
@@ -122,7 +110,7 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
     throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + ": " +
                 motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
-  Manejador m(h);
+  ManejadorWindows m(h);
   if (!bloquear(h, modo)) throw Error(mensaje_en_uso(ruta));
   return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
@@ -138,7 +126,7 @@ ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
     throw Error("No se puede crear el archivo " + texto_ruta(ruta) + ": " +
                 motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
   }
-  Manejador m(h);
+  ManejadorWindows m(h);
   if (!bloquear(h, Modo::exclusivo)) throw Error(mensaje_en_uso(ruta));
   return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
 }
