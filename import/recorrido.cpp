@@ -2,9 +2,11 @@
 // SOLUC en el orden de la tabla, con las búsquedas en ASIGT, ASIGNOMT, DIASHORAST y GRUPOST.
 // Cada tabla se lee una sola vez: las búsquedas se contestan con índices que guardan, para
 // cada clave, el primer registro que la lleva, y SOLUC se agrupa por PROF (igualdad exacta,
-// distinguiendo mayúsculas, como el filtro de la tabla) conservando su orden.
+// distinguiendo mayúsculas, como el filtro de la tabla) conservando su orden. De SOLUC se
+// guarda sólo el lugar de cada registro: la memoria no crece con las entradas que se escriben.
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -39,8 +41,8 @@ void comprobar_campos(const Tabla& tabla, std::span<const std::string_view> camp
 }
 
 // Un campo leído como entero, con las reglas de la tabla (Tabla::entero). Sólo las entradas
-// de un profesor se leen como entero y sólo entonces puede fallar la lectura: el Error de la
-// tabla se guarda y sale al usar el valor, no al agrupar SOLUC.
+// de un profesor se leen, y sólo al usar el valor puede fallar la lectura: el Error de la
+// tabla se guarda y sale entonces (DIA antes que HORA, como se usan).
 class EnteroDeCampo {
  public:
   EnteroDeCampo(const Tabla& tabla, std::string_view campo) : texto_(tabla.texto(campo)) {
@@ -70,20 +72,26 @@ struct EntradaSoluc {
   std::string aula;
 };
 
-// SOLUC agrupado por PROF, con los códigos en el orden en que aparecen por primera vez.
+EntradaSoluc leer_entrada(const Tabla& soluc) {
+  return {EnteroDeCampo(soluc, "DIA"), EnteroDeCampo(soluc, "HORA"), soluc.texto("ASIG"), soluc.texto("CODGRUPO"),
+          soluc.texto("AULA")};
+}
+
+// SOLUC agrupado por PROF: de cada código, los lugares de sus registros en el recorrido de
+// la tabla, en su orden; los códigos, en el orden en que aparecen por primera vez. Los
+// valores se leen de la tabla (ir_a) cuando se escribe el profesor, así que lo que se guarda
+// por registro es su lugar y no una copia de sus campos.
 struct SolucPorProfesor {
-  std::unordered_map<std::string, std::vector<EntradaSoluc>> entradas;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> lugares;
   std::vector<std::string> codigos;
 };
 
 SolucPorProfesor agrupar_soluc(Tabla& soluc) {
   SolucPorProfesor grupos;
   for (soluc.primero(); !soluc.fin(); soluc.siguiente()) {
-    EntradaSoluc e{EnteroDeCampo(soluc, "DIA"), EnteroDeCampo(soluc, "HORA"), soluc.texto("ASIG"),
-                   soluc.texto("CODGRUPO"), soluc.texto("AULA")};
-    auto [pos, nuevo] = grupos.entradas.try_emplace(soluc.texto("PROF"));
+    auto [pos, nuevo] = grupos.lugares.try_emplace(soluc.texto("PROF"));
     if (nuevo) grupos.codigos.push_back(pos->first);
-    pos->second.push_back(std::move(e));
+    pos->second.push_back(static_cast<std::uint32_t>(soluc.lugar()));
   }
   return grupos;
 }
@@ -254,7 +262,7 @@ void avisar_sin_profesor(Informe& informe, const SolucPorProfesor& por_profesor,
   std::vector<std::string> codigos;
   for (const auto& codigo : por_profesor.codigos) {
     if (abrev_vistos.count(codigo) > 0) continue;
-    registros += por_profesor.entradas.at(codigo).size();
+    registros += por_profesor.lugares.at(codigo).size();
     codigos.push_back(codigo);
   }
   if (registros == 0) return;
@@ -308,23 +316,25 @@ ResultadoImportacion importar(Sobre& origen_leido, Componentes& componentes, con
   std::unordered_set<std::string> abrev_vistos;
   std::size_t sin_dia = 0;
   FaltasBusquedas faltas;
-  const std::vector<EntradaSoluc> ninguna;
+  const std::vector<std::uint32_t> ninguno;
 
   std::size_t n = 0;
   for (proft.primero(); !proft.fin(); proft.siguiente()) {
     const std::string x_empleado = proft.texto("X_EMPLEADO");
     const std::string f_tomapos = proft.texto("F_TOMAPOS");
     const std::string abrev = proft.texto("ABREV");
-    const auto pos = por_profesor.entradas.find(abrev);
-    const auto& entradas = pos == por_profesor.entradas.end() ? ninguna : pos->second;
+    const auto pos = por_profesor.lugares.find(abrev);
+    const auto& lugares = pos == por_profesor.lugares.end() ? ninguno : pos->second;
     // Un ABREV repetido en PROFT repite las entradas, pero el informe las cuenta una vez.
     const bool primera_vez = abrev_vistos.insert(abrev).second;
 
-    resultado.profesor(++n, entradas.size(), x_empleado, f_tomapos);
+    resultado.profesor(++n, lugares.size(), x_empleado, f_tomapos);
     ++salida.profesores;
 
     std::size_t k = 0;
-    for (const auto& e : entradas) {
+    for (const std::uint32_t lugar : lugares) {
+      soluc.ir_a(lugar);
+      const EntradaSoluc e = leer_entrada(soluc);
       if (e.dia.valor() == 0) {
         if (primera_vez) ++sin_dia;
         continue;

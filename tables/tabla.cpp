@@ -638,7 +638,11 @@ Tabla Tabla::abrir(const fs::path& dbf, Modo modo, std::string componente) {
   impl->est = analizar(datos, dbf);
   Estructura& e = impl->est;
   impl->cabecera = datos.substr(0, e.long_cabecera);
-  impl->registros = datos.substr(e.long_cabecera, e.registros * e.long_registro);
+  // Los registros se quedan en el mismo bloque leído, sin copiarlo: la tabla no ocupa dos
+  // veces su tamaño al abrirse.
+  datos.erase(0, e.long_cabecera);
+  datos.resize(std::size_t{e.registros} * e.long_registro);
+  impl->registros = std::move(datos);
   impl->en_disco = e.registros;
   for (std::size_t i = 0; i < e.campos.size(); ++i) {
     const Campo& c = e.campos[i];
@@ -791,6 +795,18 @@ std::size_t Tabla::cuantos() const {
   impl_->comprobar_abierta();
   impl_->al_dia();
   return impl_->recorrido.size();
+}
+
+std::size_t Tabla::lugar() const {
+  impl_->comprobar_abierta();
+  impl_->al_dia();
+  return impl_->posicion;
+}
+
+void Tabla::ir_a(std::size_t lugar) {
+  impl_->comprobar_abierta();
+  impl_->al_dia();
+  impl_->posicion = std::min(lugar, impl_->recorrido.size());
 }
 
 std::string Tabla::texto(std::string_view campo) const { return impl_->leer_texto(impl_->campo(campo)); }

@@ -77,6 +77,11 @@ class Tabla {
   void siguiente();
   bool fin() const;
   std::size_t cuantos() const;  // registros que el recorrido ve (vivos y, si hay filtro, que lo pasan)
+  // El lugar del registro actual en el recorrido (0 el primero; cuantos() en el fin), y volver
+  // a un lugar ya visto sin recorrer de nuevo: ir_a(n) deja el registro que primero() y n
+  // veces siguiente() dejarían. Un lugar más allá del último deja el recorrido en el fin.
+  std::size_t lugar() const;
+  void ir_a(std::size_t lugar);
 
   // Lectura del registro actual. Error "<componente>: No se encuentra el campo '<CAMPO>'" si
   // el campo no existe; entero() de un texto que no es un número entero: "'%s' no es un

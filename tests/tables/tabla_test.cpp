@@ -267,8 +267,20 @@ TEST(Tabla, FiltroDeIgualdadExacto) {
     t.filtrar("PROF", c.valor);
     EXPECT_EQ(t.cuantos(), c.filas.size()) << c.valor;
     std::vector<int> vistas;
-    for (; !t.fin(); t.siguiente()) vistas.push_back(t.entero("N"));
+    for (; !t.fin(); t.siguiente()) {
+      EXPECT_EQ(t.lugar(), vistas.size()) << c.valor;
+      vistas.push_back(t.entero("N"));
+    }
     EXPECT_EQ(vistas, c.filas) << c.valor;
+    // Volver a un lugar ya visto, hacia atrás, es volver al mismo registro del recorrido
+    // filtrado; más allá del último, el fin.
+    for (std::size_t i = c.filas.size(); i-- > 0;) {
+      t.ir_a(i);
+      EXPECT_EQ(t.entero("N"), c.filas[i]) << c.valor;
+    }
+    t.ir_a(c.filas.size() + 3);
+    EXPECT_TRUE(t.fin()) << c.valor;
+    EXPECT_EQ(t.lugar(), c.filas.size()) << c.valor;
     t.primero();
     if (!c.filas.empty()) {
       EXPECT_EQ(t.entero("N"), c.filas.front()) << c.valor;
