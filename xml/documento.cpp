@@ -129,12 +129,21 @@ Sueltos* sueltos_de(const xmlNode* n) {
   return static_cast<Sueltos*>(n->doc->_private);
 }
 
-// Cuelga hijo como último hijo de padre (un elemento o el nodo documento). donde nombra al
-// padre en los mensajes, sin artículo: "documento", "elemento «X»".
-void colgar(xmlNode* padre, xmlNode* hijo, const std::string& donde) {
-  if (hijo == nullptr) throw Error("No se puede añadir al " + donde + " un nodo que no existe");
-  if (hijo->type != XML_ELEMENT_NODE) throw Error("Sólo se pueden añadir elementos al " + donde);
-  if (hijo->doc != padre->doc) throw Error("No se puede añadir al " + donde + " un elemento de otro documento");
+std::string descripcion(const xmlNode* n) { return "«" + std::string(n->name ? c(n->name) : "") + "»"; }
+
+// El padre en los mensajes, sin artículo: "documento", "elemento «X»". Sólo se forma cuando
+// hay un mensaje que dar.
+std::string nombre_de_padre(const xmlNode* padre) {
+  if (padre->type == XML_DOCUMENT_NODE) return "documento";
+  return "elemento " + descripcion(padre);
+}
+
+// Cuelga hijo como último hijo de padre (un elemento o el nodo documento).
+void colgar(xmlNode* padre, xmlNode* hijo) {
+  if (hijo == nullptr) throw Error("No se puede añadir al " + nombre_de_padre(padre) + " un nodo que no existe");
+  if (hijo->type != XML_ELEMENT_NODE) throw Error("Sólo se pueden añadir elementos al " + nombre_de_padre(padre));
+  if (hijo->doc != padre->doc)
+    throw Error("No se puede añadir al " + nombre_de_padre(padre) + " un elemento de otro documento");
   if (es_ancestro_o_igual(hijo, padre))
     throw Error("No se puede añadir el elemento «" + std::string(c(hijo->name)) + "» dentro de sí mismo");
   if (auto* sueltos = sueltos_de(hijo)) sueltos->quitar(hijo);
@@ -142,26 +151,26 @@ void colgar(xmlNode* padre, xmlNode* hijo, const std::string& donde) {
   xmlAddChild(padre, hijo);
 }
 
-void descolgar(xmlNode* padre, xmlNode* hijo, const std::string& donde) {
-  if (hijo == nullptr) throw Error("No se puede quitar del " + donde + " un nodo que no existe");
+void descolgar(xmlNode* padre, xmlNode* hijo) {
+  if (hijo == nullptr) throw Error("No se puede quitar del " + nombre_de_padre(padre) + " un nodo que no existe");
   if (hijo->parent != padre) {
     const std::string nombre = hijo->name ? c(hijo->name) : "";
-    throw Error("No se puede quitar el nodo «" + nombre + "»: no es hijo del " + donde);
+    throw Error("No se puede quitar el nodo «" + nombre + "»: no es hijo del " + nombre_de_padre(padre));
   }
   xmlUnlinkNode(hijo);
   xmlFreeNode(hijo);
 }
-
-std::string descripcion(const xmlNode* n) { return "«" + std::string(n->name ? c(n->name) : "") + "»"; }
 
 // Un texto que se va a escribir: UTF-8 válido y sin caracteres que XML 1.0 no admite (los
 // de control salvo tabulador, salto de línea y retorno, y U+FFFE, U+FFFF), que darían un
 // archivo que nadie podría leer.
 void exigir_texto_xml(std::string_view texto, const char* que, const xmlNode* nodo) {
   const std::string t(texto);
-  const std::string donde = nodo && nodo->name ? " de «" + std::string(c(nodo->name)) + "»" : std::string();
+  const auto donde = [nodo] {
+    return nodo && nodo->name ? " de «" + std::string(c(nodo->name)) + "»" : std::string();
+  };
   if (xmlCheckUTF8(x(t)) == 0 || t.find('\0') != std::string::npos)
-    throw Error(std::string("El ") + que + donde + " no es texto UTF-8 válido");
+    throw Error(std::string("El ") + que + donde() + " no es texto UTF-8 válido");
   for (std::size_t i = 0; i < t.size(); ++i) {
     const auto b = static_cast<unsigned char>(t[i]);
     int codigo = -1;
@@ -170,7 +179,7 @@ void exigir_texto_xml(std::string_view texto, const char* que, const xmlNode* no
              (static_cast<unsigned char>(t[i + 2]) == 0xBE || static_cast<unsigned char>(t[i + 2]) == 0xBF))
       codigo = 0xFFC0 + (static_cast<unsigned char>(t[i + 2]) & 0x3F);
     if (codigo >= 0)
-      throw Error(std::string("El ") + que + donde + " lleva un carácter que XML no admite (código " +
+      throw Error(std::string("El ") + que + donde() + " lleva un carácter que XML no admite (código " +
                   std::to_string(codigo) + ")");
   }
 }
@@ -240,12 +249,12 @@ void Nodo::poner_texto(std::string_view texto) {
 
 void Nodo::anadir_hijo(Nodo hijo) {
   exigir_elemento(nodo_, "añadir un hijo");
-  colgar(nodo_, hijo.nodo_, "elemento " + descripcion(nodo_));
+  colgar(nodo_, hijo.nodo_);
 }
 
 void Nodo::quitar_hijo(Nodo hijo) {
   exigir_elemento(nodo_, "quitar un hijo");
-  descolgar(nodo_, hijo.nodo_, "elemento " + descripcion(nodo_));
+  descolgar(nodo_, hijo.nodo_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -374,11 +383,11 @@ void Documento::anadir_hijo(Nodo hijo) {
   xmlNode* raiz = xmlDocGetRootElement(arbol());
   if (raiz != nullptr && raiz != hijo.crudo())
     throw Error("El documento XML ya tiene elemento raíz (" + descripcion(raiz) + "); no se puede añadir otro");
-  colgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo(), "documento");
+  colgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo());
 }
 
 void Documento::quitar_hijo(Nodo hijo) {
-  descolgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo(), "documento");
+  descolgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo());
 }
 
 std::string Documento::serializar() const {
