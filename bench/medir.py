@@ -16,10 +16,22 @@ Para cada escala (veces el centro de ejemplo, unos 180 KB):
 
 Imprime cada cifra, su suelo o su límite y la razón entre ambos, y al final cuánto crece
 el tiempo de cada dirección entre la escala menor y la mayor frente a lo que crece su
-entrada. Se ejecuta aparte (no es una prueba), un proceso cada vez:
+entrada. Cada orden se ejecuta varias veces (--repeticiones) y vale la más rápida; la
+memoria máxima es la que el sistema da para ese proceso (/usr/bin/time -f %M).
 
-    bench/medir.py [--escalas 11.5,115] [--transtamso build/default/cli/transtamso]
-                   [--carpeta DIR] [--conservar]
+La memoria se compara con lo que la orden lee (origen y tablas) contando sólo lo que ocupa
+por encima del programa sin hacer nada (transtamso --help: bibliotecas y arranque, unos
+5 MB que no dependen de los archivos; también xmllint --version los ocupa). La cifra
+entera se imprime al lado.
+
+La SOLUC escrita tiene, por profesor, las entradas que le tocan de cuatro sesiones por
+asignación de ASIGT, más una actividad: unas 1 760 entradas por vez el centro de ejemplo,
+como el resultado real de un centro de ese tamaño (1 775 entradas).
+
+Se ejecuta aparte (no es una prueba), un proceso cada vez:
+
+    bench/medir.py [--escalas 11.5,115] [--repeticiones 3]
+                   [--transtamso build/default/cli/transtamso] [--carpeta DIR] [--conservar]
 """
 
 import argparse
@@ -31,6 +43,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -182,26 +195,33 @@ def escribir_soluc(carpeta):
 # Medida
 # ---------------------------------------------------------------------------
 
-def medir(orden, carpeta, nombre):
-    """Tiempo (s) y memoria máxima (KB) de una orden, con /usr/bin/time."""
+def medir(orden, carpeta, nombre, repeticiones):
+    """Tiempo (s, la ejecución más rápida) y memoria máxima (bytes, la mayor) de una orden.
+    El tiempo es el de reloj alrededor del proceso; la memoria, la que da /usr/bin/time
+    (%M). La da un proceso pequeño que lanza la orden: un hijo de este guion heredaría en
+    su máxima la memoria del guion en el momento de crearlo."""
     salida_time = os.path.join(carpeta, nombre + ".time")
-    with open(os.path.join(carpeta, nombre + ".log"), "wb") as registro:
-        r = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", salida_time] + orden,
-                           stdout=registro, stderr=subprocess.STDOUT)
-    if r.returncode != 0:
-        with open(os.path.join(carpeta, nombre + ".log"), "rb") as registro:
-            sys.stderr.write(registro.read().decode("utf-8", "replace")[-2000:])
-        sys.exit("medir.py: falló %s (salida %d)" % (" ".join(orden), r.returncode))
-    with open(salida_time) as f:
-        segundos, kb = f.read().split()[-2:]
-    return float(segundos), int(kb)
+    tiempos, memorias = [], []
+    for _ in range(max(1, repeticiones)):
+        with open(os.path.join(carpeta, nombre + ".log"), "wb") as registro:
+            inicio = time.perf_counter()
+            r = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", salida_time] + orden,
+                               stdout=registro, stderr=subprocess.STDOUT)
+            tiempos.append(time.perf_counter() - inicio)
+        if r.returncode != 0:
+            with open(os.path.join(carpeta, nombre + ".log"), "rb") as registro:
+                sys.stderr.write(registro.read().decode("utf-8", "replace")[-2000:])
+            sys.exit("medir.py: falló %s (salida %d)" % (" ".join(orden), r.returncode))
+        with open(salida_time) as f:
+            memorias.append(int(f.read().split()[-1]) * 1024)
+    return min(tiempos), max(memorias)
 
 
 def mb(n_bytes):
     return n_bytes / 1e6
 
 
-def una_escala(escala, transtamso, carpeta):
+def una_escala(escala, transtamso, carpeta, repeticiones):
     os.makedirs(carpeta, exist_ok=True)
     tablas = os.path.join(carpeta, "QTEMP")
     os.makedirs(tablas, exist_ok=True)
@@ -209,12 +229,12 @@ def una_escala(escala, transtamso, carpeta):
     with open(origen, "wb") as f:
         f.write(centro_a_escala(escala).encode("iso-8859-1"))
 
-    t_exp, m_exp = medir([transtamso, "exportar", origen, "--carpeta", tablas], carpeta, "exportar")
+    t_exp, m_exp = medir([transtamso, "exportar", origen, "--carpeta", tablas], carpeta, "exportar", repeticiones)
     filas = escribir_soluc(tablas)
-    t_imp, m_imp = medir([transtamso, "importar", origen, "--carpeta", tablas], carpeta, "importar")
+    t_imp, m_imp = medir([transtamso, "importar", origen, "--carpeta", tablas], carpeta, "importar", repeticiones)
     resultado = os.path.join(carpeta, "ResultadoTamsocentro.xml")
-    t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar")
-    t_sue_imp, m_sue_imp = medir(["xmllint", "--stream", "--noout", resultado], carpeta, "suelo-importar")
+    t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar", repeticiones)
+    t_sue_imp, m_sue_imp = medir(["xmllint", "--stream", "--noout", resultado], carpeta, "suelo-importar", repeticiones)
 
     tam_origen = os.path.getsize(origen)
     tam_tablas = sum(os.path.getsize(os.path.join(tablas, a)) for a in os.listdir(tablas)
@@ -223,34 +243,43 @@ def una_escala(escala, transtamso, carpeta):
     return {
         "escala": escala, "origen": tam_origen, "tablas": tam_tablas, "resultado": tam_resultado,
         "soluc_filas": filas,
-        "t_exp": t_exp, "m_exp": m_exp * 1024, "t_imp": t_imp, "m_imp": m_imp * 1024,
-        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp * 1024, "t_sue_imp": t_sue_imp,
+        "t_exp": t_exp, "m_exp": m_exp, "t_imp": t_imp, "m_imp": m_imp,
+        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp, "t_sue_imp": t_sue_imp,
     }
 
 
-def imprimir(r):
+def imprimir(r, reposo):
     print("\nEscala %g: origen %.1f MB, tablas %.1f MB (SOLUC %d filas), resultado %.1f MB"
           % (r["escala"], mb(r["origen"]), mb(r["tablas"]), r["soluc_filas"], mb(r["resultado"])))
     print("  %-32s %12s %22s %8s %8s" % ("", "medida", "suelo o límite", "razón", "objetivo"))
+    por_encima = []
 
-    def linea(que, valor, unidad, suelo, que_suelo, objetivo):
+    def linea(que, valor, unidad, suelo, que_suelo, objetivo, detras=""):
         razon = valor / suelo if suelo > 0 else float("inf")
         marca = "" if razon <= objetivo else "  <- por encima"
-        print("  %-32s %9.2f %-2s %14.2f %-7s %7.1fx %7.1fx%s"
-              % (que, valor, unidad, suelo, que_suelo, razon, objetivo, marca))
+        if marca:
+            por_encima.append("escala %g, %s" % (r["escala"], que))
+        print("  %-32s %9.2f %-2s %14.2f %-7s %7.2fx %7.1fx%s%s"
+              % (que, valor, unidad, suelo, que_suelo, razon, objetivo, marca, detras))
 
-    entrada_exp = r["origen"]
-    entrada_imp = r["origen"] + r["tablas"]
-    linea("exportación, tiempo", r["t_exp"], "s", max(r["t_sue_exp"], 0.01), "s xmllint", 3)
-    linea("exportación, memoria máxima", mb(r["m_exp"]), "MB", mb(entrada_exp), "MB leído", 3)
-    linea("importación, tiempo", r["t_imp"], "s", max(r["t_sue_imp"], 0.01), "s xmllint", 3)
-    linea("importación, memoria máxima", mb(r["m_imp"]), "MB", mb(entrada_imp), "MB leído", 3)
-    print("  (la importación frente a su resultado: memoria %.3fx el resultado)" % (r["m_imp"] / r["resultado"]))
+    def memoria(que, maxima, leido):
+        linea(que, mb(maxima - reposo), "MB", mb(leido), "MB leído", 3,
+              "   (%.1f MB en total, %.2fx lo leído)" % (mb(maxima), maxima / leido))
+
+    linea("exportación, tiempo", r["t_exp"], "s", r["t_sue_exp"], "s xmllint", 3)
+    memoria("exportación, memoria", r["m_exp"], r["origen"])
+    linea("importación, tiempo", r["t_imp"], "s", r["t_sue_imp"], "s xmllint", 3)
+    memoria("importación, memoria", r["m_imp"], r["origen"] + r["tablas"])
+    print("  (memoria: la máxima menos la del programa sin hacer nada; la importación ocupa %.2fx su "
+          "resultado)" % ((r["m_imp"] - reposo) / r["resultado"]))
+    return por_encima
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--escalas", default="11.5,115", help="veces el centro de ejemplo, separadas por comas")
+    p.add_argument("--repeticiones", type=int, default=3,
+                   help="veces que se ejecuta cada orden; vale la más rápida")
     p.add_argument("--transtamso", default=os.path.join(RAIZ, "build", "default", "cli", "transtamso"))
     p.add_argument("--carpeta", help="dónde trabajar (por omisión, una carpeta temporal)")
     p.add_argument("--conservar", action="store_true", help="no borra los archivos al acabar")
@@ -260,14 +289,15 @@ def main():
     if not shutil.which("xmllint"):
         sys.exit("medir.py: falta xmllint (paquete libxml2-utils)")
     escalas = [float(e) for e in a.escalas.split(",")]
+
     base = a.carpeta or tempfile.mkdtemp(prefix="tts-medida-")
-    resultados = []
+    resultados, por_encima = [], []
     try:
-        _, en_reposo = medir([a.transtamso, "--help"], base, "reposo")
-        print("transtamso sin hacer nada (--help): %.1f MB de memoria máxima" % mb(en_reposo * 1024))
+        _, en_reposo = medir([a.transtamso, "--help"], base, "reposo", a.repeticiones)
+        print("transtamso sin hacer nada (--help): %.1f MB de memoria máxima" % mb(en_reposo))
         for escala in escalas:
-            r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala))
-            imprimir(r)
+            r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala), a.repeticiones)
+            por_encima += imprimir(r, en_reposo)
             resultados.append(r)
             if not a.conservar:
                 shutil.rmtree(os.path.join(base, "escala-%g" % escala), ignore_errors=True)
@@ -281,9 +311,14 @@ def main():
         for que, t, entrada in (("exportación", "t_exp", lambda r: r["origen"]),
                                 ("importación", "t_imp", lambda r: r["origen"] + r["tablas"])):
             crece_entrada = entrada(mayor) / entrada(menor)
-            crece_tiempo = mayor[t] / max(menor[t], 0.01)
-            print("  %-12s entrada x%.2f, tiempo x%.2f: razón %.2f"
-                  % (que, crece_entrada, crece_tiempo, crece_tiempo / crece_entrada))
+            crece_tiempo = mayor[t] / menor[t]
+            razon = crece_tiempo / crece_entrada
+            if razon > 1.1:
+                por_encima.append("crecimiento del tiempo de la %s" % que)
+            print("  %-12s entrada x%.2f, tiempo x%.2f: razón %.2f (objetivo 1.1)%s"
+                  % (que, crece_entrada, crece_tiempo, razon, "  <- por encima" if razon > 1.1 else ""))
+    print("\n" + ("Por encima del objetivo: " + "; ".join(por_encima) if por_encima
+                  else "Todas las cifras dentro de su objetivo."))
 
 
 if __name__ == "__main__":
