@@ -9,7 +9,7 @@ Para cada escala (veces el centro de ejemplo, unos 180 KB):
    siendo únicas;
 2. lo exporta con transtamso y mide tiempo y memoria máxima (/usr/bin/time -f %M);
 3. escribe una SOLUC que casa con las tablas exportadas: cada fila de ASIGT con un
-   profesor (por turno) y cuatro sesiones en periodos de DIASHORAST, y a cada profesor
+   profesor (por turno) y cuatro sesiones (--sesiones) en periodos de DIASHORAST, y a cada profesor
    una actividad; determinista;
 4. importa y mide igual;
 5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado.
@@ -25,12 +25,14 @@ por encima del programa sin hacer nada (transtamso --help: bibliotecas y arranqu
 entera se imprime al lado.
 
 La SOLUC escrita tiene, por profesor, las entradas que le tocan de cuatro sesiones por
-asignación de ASIGT, más una actividad: unas 1 760 entradas por vez el centro de ejemplo,
-como el resultado real de un centro de ese tamaño (1 775 entradas).
+asignación de ASIGT (--sesiones), más una actividad: unas 1 760 entradas por vez el centro
+de ejemplo, como el resultado real de un centro de ese tamaño (1 775 entradas). Con más
+sesiones el resultado crece sin que crezcan el origen ni las tablas de la exportación: así
+se ve que la memoria de la importación no sigue al resultado.
 
 Se ejecuta aparte (no es una prueba), un proceso cada vez:
 
-    bench/medir.py [--escalas 11.5,115] [--repeticiones 3]
+    bench/medir.py [--escalas 11.5,115] [--repeticiones 3] [--sesiones 4]
                    [--transtamso build/default/cli/transtamso] [--carpeta DIR] [--conservar]
 """
 
@@ -144,7 +146,7 @@ def tabla_en(carpeta, nombre):
     sys.exit("medir.py: falta %s.DBF en %s" % (nombre, carpeta))
 
 
-def escribir_soluc(carpeta):
+def escribir_soluc(carpeta, sesiones):
     """SOLUC dBase III: PROF C4, DIA N2, HORA N2, SESION N3, ASIG C4, CODGRUPO C4, AULA C4,
     TIPO C1. Devuelve el número de filas."""
     profesores = [f[0] for f in leer_dbf(tabla_en(carpeta, "PROFT"), ["ABREV"])]
@@ -157,8 +159,8 @@ def escribir_soluc(carpeta):
     for i, (asig, grupo) in enumerate(asignaciones):
         prof = profesores[i % len(profesores)]
         aula = aulas[i % len(aulas)] if aulas else ""
-        for sesion in range(4):
-            dia, hora = periodos[(i * 4 + sesion) % len(periodos)]
+        for sesion in range(sesiones):
+            dia, hora = periodos[(i * sesiones + sesion) % len(periodos)]
             filas.append((prof, dia, hora, sesion + 1, asig, grupo, aula, "L"))
     for n, prof in enumerate(profesores):
         if actividades:
@@ -221,7 +223,7 @@ def mb(n_bytes):
     return n_bytes / 1e6
 
 
-def una_escala(escala, transtamso, carpeta, repeticiones):
+def una_escala(escala, transtamso, carpeta, repeticiones, sesiones):
     os.makedirs(carpeta, exist_ok=True)
     tablas = os.path.join(carpeta, "QTEMP")
     os.makedirs(tablas, exist_ok=True)
@@ -230,7 +232,7 @@ def una_escala(escala, transtamso, carpeta, repeticiones):
         f.write(centro_a_escala(escala).encode("iso-8859-1"))
 
     t_exp, m_exp = medir([transtamso, "exportar", origen, "--carpeta", tablas], carpeta, "exportar", repeticiones)
-    filas = escribir_soluc(tablas)
+    filas = escribir_soluc(tablas, sesiones)
     t_imp, m_imp = medir([transtamso, "importar", origen, "--carpeta", tablas], carpeta, "importar", repeticiones)
     resultado = os.path.join(carpeta, "ResultadoTamsocentro.xml")
     t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar", repeticiones)
@@ -280,6 +282,8 @@ def main():
     p.add_argument("--escalas", default="11.5,115", help="veces el centro de ejemplo, separadas por comas")
     p.add_argument("--repeticiones", type=int, default=3,
                    help="veces que se ejecuta cada orden; vale la más rápida")
+    p.add_argument("--sesiones", type=int, default=4,
+                   help="sesiones de cada asignación en SOLUC (más sesiones, resultado mayor con las mismas tablas)")
     p.add_argument("--transtamso", default=os.path.join(RAIZ, "build", "default", "cli", "transtamso"))
     p.add_argument("--carpeta", help="dónde trabajar (por omisión, una carpeta temporal)")
     p.add_argument("--conservar", action="store_true", help="no borra los archivos al acabar")
@@ -296,7 +300,8 @@ def main():
         _, en_reposo = medir([a.transtamso, "--help"], base, "reposo", a.repeticiones)
         print("transtamso sin hacer nada (--help): %.1f MB de memoria máxima" % mb(en_reposo))
         for escala in escalas:
-            r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala), a.repeticiones)
+            r = una_escala(escala, a.transtamso, os.path.join(base, "escala-%g" % escala), a.repeticiones,
+                           a.sesiones)
             por_encima += imprimir(r, en_reposo)
             resultados.append(r)
             if not a.conservar:
