@@ -13,10 +13,9 @@
 
 #include "app/anfitrion.h"
 #include "app/formulario/argumentos.h"
-#include "app/formulario/bandera.h"
+#include "app/formulario/ciclo.h"
 #include "app/formulario/mform.h"
 #include "app/draw3d.h"
-#include "comun/error.h"
 #include "tables/carpeta.h"
 
 namespace tts {
@@ -174,22 +173,12 @@ void TMForm::crear_controles() {
 }
 
 void TMForm::FormCreate() {
-  estado_.ResultadoTransformacion = 0;
-  const auto& argumentos = entorno_.argumentos;
-  if (!hay_anfitrion(argumentos)) {
+  const auto manejador = al_crear_ventana(estado_, interfaz_, entorno_.argumentos);
+  if (!manejador) {
     centrar();
     return;
   }
-  std::uint32_t manejador = 0;
-  try {
-    manejador = convertir_manejador(argumentos[1]);
-  } catch (const Error& e) {
-    // Sin manejador la ventana sigue siendo una ventana corriente.
-    interfaz_.error(e.what(), nullptr);
-    centrar();
-    return;
-  }
-  incrustar(manejador);
+  incrustar(*manejador);
   estado_.ModoAnfitrion = 2;
 }
 
@@ -255,16 +244,7 @@ void TMForm::FormShow() {
   if (pide(argumentos, kExportar)) BExportarClick();
 }
 
-bool TMForm::FormClose() {
-  if (estado_.ModoAnfitrion != 2) return true;
-  try {
-    escribir_bandera(entorno_.bandera, estado_.ResultadoTransformacion);
-  } catch (const Error& e) {
-    interfaz_.error(e.what(), nullptr);
-    return false;
-  }
-  return true;
-}
+bool TMForm::FormClose() { return al_cerrar_ventana(estado_, interfaz_, entorno_.bandera); }
 
 void TMForm::closeEvent(QCloseEvent* evento) {
   if (terminada_) {

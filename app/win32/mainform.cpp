@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/formulario/argumentos.h"
-#include "app/formulario/bandera.h"
+#include "app/formulario/ciclo.h"
 #include "app/win32/draw3d.h"
 #include "app/win32/texto_w.h"
 #include "comun/error.h"
@@ -188,22 +188,12 @@ void TMForm::centrar() {
 }
 
 void TMForm::FormCreate() {
-  estado_.ResultadoTransformacion = 0;
-  const auto& argumentos = entorno_.argumentos;
-  if (!hay_anfitrion(argumentos)) {
+  const auto manejador = al_crear_ventana(estado_, interfaz_, entorno_.argumentos);
+  if (!manejador) {
     centrar();
     return;
   }
-  std::uint32_t manejador = 0;
-  try {
-    manejador = convertir_manejador(argumentos[1]);
-  } catch (const Error& e) {
-    // Sin manejador la ventana sigue siendo una ventana corriente.
-    interfaz_.error(e.what(), nullptr);
-    centrar();
-    return;
-  }
-  incrustar(manejador);
+  incrustar(*manejador);
   estado_.ModoAnfitrion = 2;
 }
 
@@ -373,13 +363,7 @@ void TMForm::FormShow() {
 }
 
 bool TMForm::FormClose() {
-  if (estado_.ModoAnfitrion != 2) return true;
-  try {
-    escribir_bandera(entorno_.bandera, estado_.ResultadoTransformacion);
-  } catch (const Error& e) {
-    interfaz_.error(e.what(), nullptr);
-    return false;
-  }
+  if (!al_cerrar_ventana(estado_, interfaz_, entorno_.bandera)) return false;
   bandera_escrita_ = true;
   return true;
 }

@@ -1,0 +1,32 @@
+#include "app/formulario/ciclo.h"
+
+#include "app/formulario/argumentos.h"
+#include "app/formulario/bandera.h"
+#include "comun/error.h"
+
+namespace tts {
+
+std::optional<std::uint32_t> al_crear_ventana(Estado& estado, Interfaz& interfaz,
+                                              const std::vector<std::string>& argumentos) {
+  estado.ResultadoTransformacion = 0;
+  if (!hay_anfitrion(argumentos)) return std::nullopt;
+  try {
+    return convertir_manejador(argumentos[1]);
+  } catch (const Error& e) {
+    interfaz.error(e.what(), nullptr);
+    return std::nullopt;
+  }
+}
+
+bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::filesystem::path& bandera) {
+  if (estado.ModoAnfitrion != 2) return true;
+  try {
+    escribir_bandera(bandera, estado.ResultadoTransformacion);
+  } catch (const Error& e) {
+    interfaz.error(e.what(), nullptr);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tts
