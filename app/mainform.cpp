@@ -16,7 +16,6 @@
 #include "app/formulario/ciclo.h"
 #include "app/formulario/mform.h"
 #include "app/draw3d.h"
-#include "tables/carpeta.h"
 
 namespace tts {
 
@@ -264,9 +263,7 @@ void TMForm::closeEvent(QCloseEvent* evento) {
 
 Final TMForm::ejecutar(bool exportar) {
   if (terminada_) return Final::sin_archivo;
-  if (entorno_.ejecutar) return entorno_.ejecutar(exportar);
-  Ejecuciones ejecuciones(estado_, interfaz_, resolver_ruta_windows(kCarpetaTrabajo));
-  return exportar ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
+  return ejecutar_desde_ventana(estado_, interfaz_, entorno_.ejecutar, exportar);
 }
 
 Final TMForm::BExportarClick() { return ejecutar(true); }

@@ -3,6 +3,7 @@
 #include "app/formulario/argumentos.h"
 #include "app/formulario/bandera.h"
 #include "comun/error.h"
+#include "tables/carpeta.h"
 
 namespace tts {
 
@@ -27,6 +28,13 @@ bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::file
     return false;
   }
   return true;
+}
+
+Final ejecutar_desde_ventana(Estado& estado, Interfaz& interfaz, const std::function<Final(bool)>& sustituta,
+                             bool exportar) {
+  if (sustituta) return sustituta(exportar);
+  Ejecuciones ejecuciones(estado, interfaz, resolver_ruta_windows(kCarpetaTrabajo));
+  return exportar ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
 }
 
 }  // namespace tts

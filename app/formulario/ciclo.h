@@ -1,10 +1,12 @@
-// Lo que las dos ventanas hacen igual al crearse y al cerrarse, sin depender de ninguna: el
-// modo anfitrión que piden los argumentos y la bandera que queda al cerrar. Cada ventana pone
-// lo suyo: centrarse, meterse en la ventana anfitriona, cerrarse o no.
+// Lo que las dos ventanas hacen igual al crearse, al pulsar un botón de ejecución y al
+// cerrarse, sin depender de ninguna: el modo anfitrión que piden los argumentos, la ejecución
+// y la bandera que queda al cerrar. Cada ventana pone lo suyo: centrarse, meterse en la
+// ventana anfitriona, cerrarse o no.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,5 +25,10 @@ std::optional<std::uint32_t> al_crear_ventana(Estado& estado, Interfaz& interfaz
 // Al cerrarse la ventana: en modo anfitrión escribe la bandera con el resultado. false si no
 // se pudo escribir, que se dice por Interfaz::error: entonces la ventana no se cierra.
 bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::filesystem::path& bandera);
+
+// La ejecución que pide un botón (exportar: la exportación): la que da sustituta, si la hay
+// (las pruebas), o la de verdad sobre la carpeta de trabajo.
+Final ejecutar_desde_ventana(Estado& estado, Interfaz& interfaz, const std::function<Final(bool)>& sustituta,
+                             bool exportar);
 
 }  // namespace tts

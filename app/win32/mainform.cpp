@@ -7,7 +7,6 @@
 #include "app/win32/draw3d.h"
 #include "app/win32/texto_w.h"
 #include "comun/error.h"
-#include "tables/carpeta.h"
 
 namespace tts {
 
@@ -379,9 +378,7 @@ void TMForm::cerrar() {
 
 Final TMForm::ejecutar(bool exportar) {
   if (terminada_) return Final::sin_archivo;
-  if (entorno_.ejecutar) return entorno_.ejecutar(exportar);
-  Ejecuciones ejecuciones(estado_, interfaz_, resolver_ruta_windows(kCarpetaTrabajo));
-  return exportar ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
+  return ejecutar_desde_ventana(estado_, interfaz_, entorno_.ejecutar, exportar);
 }
 
 Final TMForm::BExportarClick() { return ejecutar(true); }
