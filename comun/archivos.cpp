@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "comun/fallos.h"
+#include "comun/manejador.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "comun/manejador_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -223,21 +222,6 @@ void ArchivoEnEscritura::terminar() {
 #else
 
 namespace {
-
-class Descriptor {  // cierra el descriptor por cualquier camino
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool cerrar() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 std::optional<std::string> volcar(const fs::path& ruta, int banderas) {
   Descriptor d(::open(ruta.c_str(), banderas | O_CLOEXEC));

@@ -9,12 +9,11 @@
 #include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/fallos.h"
+#include "comun/manejador.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "comun/manejador_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -229,21 +228,6 @@ bool bloquear(int fd, Modo modo, const fs::path& ruta) {
   if (errno == EAGAIN || errno == EACCES) return false;
   error_de_sistema("bloquear", ruta, errno);
 }
-
-class Descriptor {  // cierra el descriptor si algo falla antes de entregarlo
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int soltar() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
