@@ -1,11 +1,15 @@
 #include "tests/apoyo/apoyo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "tables/formato.h"
 
 namespace tts::prueba {
 
@@ -32,6 +36,47 @@ void escribir_archivo(const fs::path& ruta, std::string_view contenido) {
   std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
   if (!f) throw std::runtime_error("no se puede escribir " + ruta.string());
   f.write(contenido.data(), static_cast<std::streamsize>(contenido.size()));
+}
+
+Arbol arbol(const fs::path& carpeta) {
+  Arbol m;
+  for (const auto& e : fs::recursive_directory_iterator(carpeta))
+    m[fs::relative(e.path(), carpeta).generic_string()] =
+        e.is_directory() ? std::string(kCarpeta) : leer_archivo(e.path());
+  return m;
+}
+
+void restaurar(const fs::path& carpeta, const Arbol& a) {
+  fs::remove_all(carpeta);
+  fs::create_directory(carpeta);
+  for (const auto& [nombre, bytes] : a) {
+    if (bytes == kCarpeta) {
+      fs::create_directories(carpeta / nombre);
+    } else {
+      fs::create_directories((carpeta / nombre).parent_path());
+      escribir_archivo(carpeta / nombre, bytes);
+    }
+  }
+}
+
+Arbol sin_fechas(Arbol a) {
+  const auto acaba_en = [](std::string nombre, std::string_view extension) {
+    std::transform(nombre.begin(), nombre.end(), nombre.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return nombre.size() >= extension.size() && nombre.compare(nombre.size() - extension.size(), extension.size(), extension) == 0;
+  };
+  const auto a_cero = [](std::string& bytes, std::size_t p) {
+    if (bytes.size() >= p + 3) bytes.replace(p, 3, 3, '\0');
+  };
+  for (auto& [nombre, bytes] : a) {
+    if (acaba_en(nombre, ".DBF")) {
+      a_cero(bytes, formato::kCabFecha);
+    } else if (acaba_en(nombre, ".MDX")) {
+      a_cero(bytes, formato::kMdxFecha);
+      a_cero(bytes, formato::kMdxFechaCambio);
+    }
+  }
+  return a;
 }
 
 Salida python(const std::string& programa, const std::string& argumentos) {

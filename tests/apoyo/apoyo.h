@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,19 @@ class CarpetaInmutable {
 
 std::string leer_archivo(const std::filesystem::path& ruta);
 void escribir_archivo(const std::filesystem::path& ruta, std::string_view contenido);
+
+// Todo lo que hay bajo una carpeta: cada ruta relativa con sus bytes (una carpeta, con
+// kCarpeta). restaurar deja la carpeta exactamente así.
+using Arbol = std::map<std::string, std::string>;
+inline constexpr std::string_view kCarpeta = "<carpeta>";
+Arbol arbol(const std::filesystem::path& carpeta);
+void restaurar(const std::filesystem::path& carpeta, const Arbol& a);
+
+// Una tabla (.DBF) o un índice (.MDX) lleva en su cabecera el día en que se escribió. Para
+// comparar lo que escriben dos ejecuciones, que pueden caer a ambos lados de la medianoche,
+// sin_fechas pone a cero esos bytes en cada tabla e índice del árbol; el resto, igual. Que
+// la fecha sea la del día lo comprueban las pruebas de la cabecera.
+Arbol sin_fechas(Arbol a);
 
 // Si las pruebas corren en POSIX (en Windows, false).
 bool en_posix();

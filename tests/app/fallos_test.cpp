@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "app/ejecuciones/ejecuciones.h"
 #include "tests/apoyo/apoyo.h"
@@ -27,24 +26,10 @@ namespace fs = std::filesystem;
 using prueba::CarpetaTemporal;
 using prueba::InterfazFalsa;
 
-using Arbol = std::map<std::string, std::string>;
-
-// Todo lo que hay bajo una carpeta, con sus bytes (las carpetas, con un contenido vacío).
-Arbol arbol(const fs::path& carpeta) {
-  Arbol m;
-  for (const auto& e : fs::recursive_directory_iterator(carpeta))
-    m[fs::relative(e.path(), carpeta).string()] = e.is_regular_file() ? prueba::leer_archivo(e.path()) : "";
-  return m;
-}
-
-void restaurar(const fs::path& carpeta, const Arbol& a) {
-  fs::remove_all(carpeta);
-  fs::create_directory(carpeta);
-  for (const auto& [nombre, bytes] : a) {
-    if (bytes.empty() && nombre.find('.') == std::string::npos) fs::create_directories(carpeta / nombre);
-    else prueba::escribir_archivo(carpeta / nombre, bytes);
-  }
-}
+using prueba::Arbol;
+using prueba::arbol;
+using prueba::restaurar;
+using prueba::sin_fechas;
 
 struct Banco {
   CarpetaTemporal tmp;
@@ -115,7 +100,7 @@ TEST(FallosDeArchivo, CadaOperacionDeLaExportacionFallidaDejaTodoComoEstaba) {
       } else {
         ++acabadas;
         EXPECT_EQ(f, Final::finalizado) << donde;
-        EXPECT_EQ(arbol(b.trabajo), vivas_nuevas) << donde;
+        EXPECT_EQ(sin_fechas(arbol(b.trabajo)), sin_fechas(vivas_nuevas)) << donde;
       }
     }
   }

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -26,20 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using prueba::CarpetaTemporal;
 using prueba::comillas;
-using Arbol = std::map<std::string, std::string>;
-
-Arbol arbol(const fs::path& carpeta) {
-  Arbol m;
-  for (const auto& e : fs::recursive_directory_iterator(carpeta))
-    m[fs::relative(e.path(), carpeta).string()] = e.is_regular_file() ? prueba::leer_archivo(e.path()) : "<carpeta>";
-  return m;
-}
-
-void restaurar(const fs::path& carpeta, const Arbol& a) {
-  fs::remove_all(carpeta);
-  fs::create_directory(carpeta);
-  for (const auto& [nombre, bytes] : a) prueba::escribir_archivo(carpeta / nombre, bytes);
-}
+using prueba::Arbol;
+using prueba::arbol;
+using prueba::restaurar;
+using prueba::sin_fechas;
 
 prueba::Salida transtamso(const std::string& argumentos, const std::string& entorno = "") {
   return prueba::ejecutar(entorno + " " + comillas(TTS_TRANSTAMSO) + " " + argumentos);
@@ -61,7 +50,7 @@ std::string ejecucion_siguiente(const fs::path& xml, const fs::path& carpeta) {
 struct Juegos {
   CarpetaTemporal tmp;
   fs::path trabajo = tmp / "QTEMP";
-  Arbol viejo, nuevo;
+  Arbol viejo, nuevo;  // tal como se escribieron
 
   // Las tablas de antes son las de otro centro, para que cada archivo cambie.
   Juegos(const fs::path& xml_viejo, const fs::path& xml_nuevo) {
@@ -73,10 +62,11 @@ struct Juegos {
     viejo = arbol(trabajo);
     EXPECT_NE(viejo, nuevo);
   }
-  // Tras la caída y la ejecución siguiente: 0 el juego viejo, 1 el nuevo, -1 otra cosa.
+  // Tras la caída y la ejecución siguiente: 0 el juego viejo, 1 el nuevo, -1 otra cosa. El
+  // nuevo se vuelve a escribir en cada ejecución, quizá otro día: su fecha no cuenta.
   int juego() const {
     const Arbol a = arbol(trabajo);
-    return a == viejo ? 0 : a == nuevo ? 1 : -1;
+    return a == viejo ? 0 : sin_fechas(a) == sin_fechas(nuevo) ? 1 : -1;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/fecha.h"
 #include "comun/informe.h"
 #include "tests/apoyo/apoyo.h"
 
@@ -90,8 +91,15 @@ TEST(Tabla, CadaClaseDeCampoSeEscribeYSeLeeIgual) {
   EXPECT_TRUE(t.fin());
 }
 
+// La fecha de hoy como la guarda dBase: año - 1900, mes, día.
+std::string hoy_dbase() {
+  const std::tm t = hora_local(std::time(nullptr));
+  return {static_cast<char>(t.tm_year), static_cast<char>(t.tm_mon + 1), static_cast<char>(t.tm_mday)};
+}
+
 TEST(Tabla, CabeceraEscritaByteAByte) {
   CarpetaTemporal tmp;
+  const std::string dia_antes = hoy_dbase();
   const auto ruta = tmp / "DIASHORAST2.DBF";
   const std::vector<DefinicionCampo> campos = {DefinicionCampo::caracter("DIHO", 10), DefinicionCampo::entero("ORDEN"),
                                                DefinicionCampo::flotante("X")};
@@ -112,15 +120,17 @@ TEST(Tabla, CabeceraEscritaByteAByte) {
     }
   }  // el destructor cierra y escribe
   const std::string b = leer_archivo(ruta);
+  const std::string mdx = leer_archivo(tmp / "DIASHORAST2.MDX");
+  const std::string dia_despues = hoy_dbase();
   auto u8 = [&](std::size_t p) { return static_cast<unsigned>(static_cast<unsigned char>(b[p])); };
   auto u16 = [&](std::size_t p) { return u8(p) | u8(p + 1) << 8; };
   auto u32 = [&](std::size_t p) { return u16(p) | u16(p + 2) << 16; };
   EXPECT_EQ(u8(0), 0x03u);
-  EXPECT_GE(u8(1), 120u);  // año - 1900
-  EXPECT_GE(u8(2), 1u);
-  EXPECT_LE(u8(2), 12u);
-  EXPECT_GE(u8(3), 1u);
-  EXPECT_LE(u8(3), 31u);
+  // El día en que se escribió: la tabla y su índice (creado y cambiado). Si la prueba cruza
+  // la medianoche, vale cualquiera de los dos días.
+  for (const auto& [que, fecha] : {std::pair{"tabla", b.substr(1, 3)}, std::pair{"índice, creado", mdx.substr(1, 3)},
+                                   std::pair{"índice, cambiado", mdx.substr(44, 3)}})
+    EXPECT_TRUE(fecha == dia_antes || fecha == dia_despues) << que;
   EXPECT_EQ(u32(4), 2u);
   EXPECT_EQ(u16(8), 32u + 3 * 32 + 1);
   EXPECT_EQ(u16(10), 1u + 10 + 11 + 20);
