@@ -1,7 +1,5 @@
 #include "tests/apoyo/apoyo.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "comun/texto.h"
 #include "tables/formato.h"
 
 namespace tts::prueba {
@@ -60,10 +59,9 @@ void restaurar(const fs::path& carpeta, const Arbol& a) {
 }
 
 Arbol sin_fechas(Arbol a) {
-  const auto acaba_en = [](std::string nombre, std::string_view extension) {
-    std::transform(nombre.begin(), nombre.end(), nombre.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return nombre.size() >= extension.size() && nombre.compare(nombre.size() - extension.size(), extension.size(), extension) == 0;
+  const auto acaba_en = [](std::string_view nombre, std::string_view extension) {
+    return nombre.size() >= extension.size() &&
+           iguales_sin_mayusculas(nombre.substr(nombre.size() - extension.size()), extension);
   };
   const auto a_cero = [](std::string& bytes, std::size_t p) {
     if (bytes.size() >= p + 3) bytes.replace(p, 3, 3, '\0');
