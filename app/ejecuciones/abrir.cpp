@@ -46,13 +46,13 @@ void abrir_pagina(Interfaz& interfaz, const fs::path& pagina, std::string_view q
 std::string queja_abrir(std::string_view que, const fs::path& archivo) {
   std::string texto = "No se ha podido abrir " + std::string(que) + " «" + texto_ruta(archivo) + "»: ";
   if (es_pagina(archivo)) {
-    texto += "no hay en este equipo ningún navegador que abra las páginas web. Instale uno, o abra ese archivo con "
-             "el navegador que tenga.";
+    texto += "ningún navegador de este equipo la ha abierto (quizá no hay ninguno instalado). Ábrala con el "
+             "navegador que tenga, o instale uno.";
   } else {
     const std::string extension = texto_ruta(archivo.extension());
-    texto += "no hay en este equipo ningún programa que abra los archivos " +
+    texto += "ningún programa de este equipo abre los archivos " +
              (extension.empty() ? std::string("de ese tipo") : extension) +
-             ". Instale uno, o abra ese archivo con el programa que tenga.";
+             " (quizá no hay ninguno instalado). Abra ese archivo con el programa que tenga, o instale uno que lo abra.";
   }
   return texto;
 }

@@ -52,12 +52,12 @@ std::string queja_ayuda_sin_abrir(const fs::path& archivo, const std::vector<fs:
   if (intentados.size() == 1) {
     return queja_abrir(intentados.front() == archivo ? "el archivo de ayuda" : "la página de ayuda", intentados.front());
   }
-  std::string texto = "No se ha podido abrir la ayuda: no hay en este equipo ningún programa que abra";
+  std::string texto = "No se ha podido abrir la ayuda: ningún programa de este equipo ha abierto";
   for (std::size_t i = 0; i < intentados.size(); ++i) {
     texto += i == 0 ? " " : " ni ";
     texto += (intentados[i] == archivo ? "el archivo de ayuda «" : "la página de ayuda «") + texto_ruta(intentados[i]) + "»";
   }
-  texto += ". Para las páginas web hace falta un navegador: instale uno, o abra la página con el que tenga.";
+  texto += " (quizá no hay ningún navegador instalado). Abra la página con el navegador que tenga, o instale uno.";
   return texto;
 }
 

@@ -235,12 +235,14 @@ TEST(Controles, LaAyuda) {
       {"la página junto al ejecutable va antes", {junto}, {}, {junto}, ""},
       {"sin navegador, la página", {}, {junto}, {junto},
        "No se ha podido abrir la página de ayuda «" + junto.string() +
-           "»: no hay en este equipo ningún navegador que abra las páginas web."},
+           "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno instalado). Ábrala con el "
+           "navegador que tenga, o instale uno."},
       {"el archivo de ayuda va antes que la página", {hlp}, {}, {hlp}, ""},
       {"si nada abre el archivo de ayuda, la página", {}, {hlp}, {hlp, junto}, ""},
       {"si nada abre ninguno de los dos, los nombra", {}, {hlp, junto}, {hlp, junto},
-       "No se ha podido abrir la ayuda: no hay en este equipo ningún programa que abra el archivo de ayuda «" +
-           hlp.string() + "» ni la página de ayuda «" + junto.string() + "»."},
+       "No se ha podido abrir la ayuda: ningún programa de este equipo ha abierto el archivo de ayuda «" +
+           hlp.string() + "» ni la página de ayuda «" + junto.string() +
+           "» (quizá no hay ningún navegador instalado). Abra la página con el navegador que tenga, o instale uno."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -214,8 +214,8 @@ TEST(Parte, LaAyudaSinNavegadorLoDiceEnSuCaja) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return vista; }, 20000));
   EXPECT_EQ(icono, QMessageBox::Critical);
   EXPECT_EQ(texto.toStdString(), "No se ha podido abrir la página de ayuda «" + pagina.string() +
-                                     "»: no hay en este equipo ningún navegador que abra las páginas web. Instale "
-                                     "uno, o abra ese archivo con el navegador que tenga.");
+                                     "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno "
+                                     "instalado). Ábrala con el navegador que tenga, o instale uno.");
   poner_entorno("WINEPREFIX", nullptr);
 }
 

@@ -220,7 +220,7 @@ TEST(ParteWin32, LaAyudaSinNavegadorLoDiceEnSuCaja) {
   ASSERT_EQ(fallo, "");
   EXPECT_EQ(intentados, std::vector<std::filesystem::path>{pagina});
   EXPECT_NE(vistos.find("No se ha podido abrir la página de ayuda «" + texto_ruta(pagina) +
-                        "»: no hay en este equipo ningún navegador que abra las páginas web."),
+                        "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno instalado)."),
             std::string::npos)
       << vistos;
 }

@@ -314,10 +314,10 @@ TEST(VentanaWin32, LaAyuda) {
   for (const auto& intento : sin_nada) EXPECT_EQ(intento, (Rutas{hlp, pagina}));
   ASSERT_EQ(m.interfaz.errores.size(), 2u);
   for (const auto& error : m.interfaz.errores) {
-    EXPECT_EQ(error, "No se ha podido abrir la ayuda: no hay en este equipo ningún programa que abra el archivo de "
-                     "ayuda «" + texto_ruta(hlp) + "» ni la página de ayuda «" + texto_ruta(pagina) +
-                     "». Para las páginas web hace falta un navegador: instale uno, o abra la página con el que "
-                     "tenga.");
+    EXPECT_EQ(error, "No se ha podido abrir la ayuda: ningún programa de este equipo ha abierto el archivo de ayuda "
+                     "«" + texto_ruta(hlp) + "» ni la página de ayuda «" + texto_ruta(pagina) +
+                     "» (quizá no hay ningún navegador instalado). Abra la página con el navegador que tenga, o "
+                     "instale uno.");
   }
 }
 
