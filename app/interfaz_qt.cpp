@@ -97,7 +97,9 @@ std::unique_ptr<QMessageBox> caja_mensaje(QWidget* padre, const Caja& caja, cons
   QMessageBox* cuadro = c.get();
   for (const BotonCaja& b : caja.botones) {
     if (b.hace == BotonCaja::Hace::cerrar) {
-      c->setDefaultButton(c->addButton(qtexto(b.texto), QMessageBox::AcceptRole));
+      QPushButton* aceptar = c->addButton(qtexto(b.texto), QMessageBox::AcceptRole);
+      c->setDefaultButton(aceptar);
+      c->setEscapeButton(aceptar);  // Escape también la cierra, aunque haya más botones
       continue;
     }
     // Los demás hacen lo suyo sin cerrar la caja: se desconectan del cierre.

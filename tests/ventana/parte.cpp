@@ -72,6 +72,7 @@ TEST(Parte, LaCajaMuestraSuDescripcion) {
   for (const char* texto : {"Aceptar", "Ver el parte", "Ver los horarios"})
     EXPECT_NE(boton(*caja, QString::fromUtf8(texto)), nullptr) << texto;
   EXPECT_EQ(caja->defaultButton(), boton(*caja, "Aceptar"));
+  EXPECT_EQ(caja->escapeButton(), boton(*caja, "Aceptar")) << "Escape la cierra";
 
   struct Caso {
     bool es_error;
