@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "comun/rutas.h"
 #include "tests/win32/apoyo_win32.h"
 
 namespace tts::prueba {
@@ -72,8 +73,12 @@ struct Utilidad {
     std::wstring linea = L"\"" + exe.wstring() + L"\" " + amplio(argumentos);
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    return CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, exe.parent_path().c_str(),
-                          &si, &pi) != FALSE;
+    if (CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, exe.parent_path().c_str(), &si,
+                       &pi) != FALSE) {
+      return true;
+    }
+    ADD_FAILURE() << "CreateProcessW: error " << GetLastError() << " con " << texto_ruta(exe);
+    return false;
   }
   bool viva() const { return WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
   DWORD codigo() const {
