@@ -1,11 +1,9 @@
 // El arranque de la ventana: el título de la aplicación, la ventana principal MForm, que se
 // muestra y atiende mensajes hasta que se cierra; entonces el proceso acaba.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QUrl>
 
 #include "app/formulario/bandera.h"
 #include "app/ejecuciones/ejecuciones.h"
@@ -31,9 +29,6 @@ int main(int argc, char** argv) {
   entorno.bandera = tts::ruta_bandera(carpeta_programa);
   entorno.paginas_ayuda = tts::paginas_ayuda(carpeta_programa);
   entorno.terminar = [] { QCoreApplication::exit(0); };
-  entorno.abrir_ayuda = [](const tts::PeticionAyuda& peticion) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(peticion.archivo.string().c_str())));
-  };
 
   tts::Estado estado;
   tts::InterfazQt interfaz;

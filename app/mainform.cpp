@@ -164,11 +164,7 @@ void TMForm::crear_controles() {
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);  // lo posee la ventana
   f1->setContext(Qt::WindowShortcut);
-  connect(f1, &QShortcut::activated, this, [this] {
-    const QWidget* foco = focusWidget() != nullptr ? focusWidget() : this;
-    ayuda(foco->property(kPropiedadContexto).isValid() ? foco->property(kPropiedadContexto).toInt()
-                                                       : kVentana.contexto);
-  });
+  connect(f1, &QShortcut::activated, this, &TMForm::ayuda);
 }
 
 void TMForm::FormCreate() {
@@ -178,7 +174,7 @@ void TMForm::FormCreate() {
     return;
   }
   incrustar(*manejador);
-  estado_.ModoAnfitrion = 2;
+  estado_.ModoAnfitrion = ModoVentana::anfitrion;
 }
 
 void TMForm::centrar() {
@@ -255,7 +251,7 @@ void TMForm::closeEvent(QCloseEvent* evento) {
     return;
   }
   evento->accept();
-  if (estado_.ModoAnfitrion == 2) {
+  if (estado_.ModoAnfitrion == ModoVentana::anfitrion) {
     terminada_ = true;
     if (entorno_.terminar) entorno_.terminar();
   }
@@ -270,10 +266,8 @@ Final TMForm::BExportarClick() { return ejecutar(true); }
 
 Final TMForm::BImportarClick() { return ejecutar(false); }
 
-void TMForm::Button1Click() { ayuda(0); }
+void TMForm::Button1Click() { ayuda(); }
 
-void TMForm::ayuda(int contexto) {
-  pedir_ayuda(interfaz_, entorno_.paginas_ayuda, entorno_.abrir_ayuda, contexto);
-}
+void TMForm::ayuda() { pedir_ayuda(interfaz_, entorno_.paginas_ayuda); }
 
 }  // namespace tts

@@ -34,8 +34,6 @@ struct Entorno {
   // Acaba el proceso tras FormClose en modo anfitrión: una ventana metida en otra sólo se
   // oculta al cerrarse.
   std::function<void()> terminar;
-  // Abre un archivo de ayuda que existe con el programa del escritorio.
-  std::function<void(const PeticionAyuda&)> abrir_ayuda;
   // Dónde buscar la página de ayuda propia cuando falta el archivo de ayuda (paginas_ayuda).
   std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
@@ -53,8 +51,8 @@ class TMForm : public QWidget {
   Final BExportarClick();
   Final BImportarClick();
   void Button1Click();
-  // La ayuda de un contexto (F1).
-  void ayuda(int contexto);
+  // La ayuda (el botón y F1): Interfaz::abrir la abre, o la interfaz dice por qué no.
+  void ayuda();
 
   // Si la ventana quedó dentro de la ventana anfitriona.
   bool incrustada() const { return anfitrion_ != nullptr; }

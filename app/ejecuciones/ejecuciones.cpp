@@ -63,18 +63,20 @@ static bool elegir_archivo(Estado& estado, Interfaz& interfaz) {
   if (auto elegido = interfaz.pedir_archivo()) estado.ArchivoXML = *elegido;
   if (existe_archivo(estado.ArchivoXML)) return true;
   interfaz.mensaje(kNoExisteArchivo, nullptr);
-  if (estado.ModoAnfitrion == 2) {
-    estado.ResultadoTransformacion = -1;
+  if (estado.ModoAnfitrion == ModoVentana::anfitrion) {
+    estado.ResultadoTransformacion = Transformado::sin_archivo;
     interfaz.cerrar_ventana();
   }
   return false;
 }
 
-// Final correcto de las dos ejecuciones.
-static Final finalizar(Estado& estado, Interfaz& interfaz, const Informe& informe) {
-  estado.ResultadoTransformacion = 1;
-  interfaz.mensaje(kProcesoFinalizado, &informe);
-  if (estado.ModoAnfitrion == 2) interfaz.cerrar_ventana();
+// Final correcto de las dos ejecuciones: "Proceso finalizado" con su parte y, si las hay,
+// acciones de más en su caja.
+static Final finalizar(Estado& estado, Interfaz& interfaz, const Informe& informe,
+                       const std::vector<AccionMensaje>& acciones = {}) {
+  estado.ResultadoTransformacion = Transformado::hecho;
+  interfaz.mensaje_final(kProcesoFinalizado, informe, acciones);
+  if (estado.ModoAnfitrion == ModoVentana::anfitrion) interfaz.cerrar_ventana();
   return Final::finalizado;
 }
 

@@ -21,12 +21,21 @@ inline constexpr std::string_view kTituloAplicacion = "TransTamsoBrelova";
 inline constexpr std::string_view kNoExisteArchivo = "No existe archivo";
 inline constexpr std::string_view kProcesoFinalizado = "Proceso finalizado";
 
+// Cómo arrancó la ventana: metida en la del programa de horarios (dos argumentos) o para el
+// uso corriente. Los valores son los que ese programa conoce.
+enum class ModoVentana : int { corriente = 0, anfitrion = 2 };
+
+// Lo que se deja al programa de horarios en "Tamsel.ini", clave "Transformado", con estos
+// valores: ninguna ejecución ha acabado, una ha acabado, o una en modo anfitrión no encontró
+// archivo.
+enum class Transformado : int { nada = 0, hecho = 1, sin_archivo = -1 };
+
 // El estado del proceso.
 struct Estado {
-  std::filesystem::path ArchivoXML;       // ruta del último archivo confirmado (ambas ejecuciones)
-  int ModoAnfitrion = 0;                  // 2 en modo anfitrión
-  int ResultadoTransformacion = 0;        // 0, 1 o -1
-  Componentes componentes;                // los ocho componentes de tabla persistentes
+  std::filesystem::path ArchivoXML;                           // ruta del último archivo confirmado (ambas ejecuciones)
+  ModoVentana ModoAnfitrion = ModoVentana::corriente;
+  Transformado ResultadoTransformacion = Transformado::nada;
+  Componentes componentes;                                    // los ocho componentes de tabla persistentes
 };
 
 // Cómo acabó una ejecución.

@@ -25,12 +25,16 @@ std::vector<fs::path> paginas_ayuda(const fs::path& carpeta_programa) {
           (carpeta_programa / ".." / "share" / "transtamsobrelova" / nombre).lexically_normal()};
 }
 
-std::optional<PeticionAyuda> elegir_ayuda(const fs::path& archivo, const std::vector<fs::path>& paginas,
-                                          int contexto) {
-  if (es_archivo(archivo)) return PeticionAyuda{archivo, contexto, false};
-  for (const auto& pagina : paginas)
-    if (es_archivo(pagina)) return PeticionAyuda{pagina, 0, true};
-  return std::nullopt;
+std::vector<fs::path> candidatos_ayuda(const fs::path& archivo, const std::vector<fs::path>& paginas) {
+  std::vector<fs::path> candidatos;
+  if (es_archivo(archivo)) candidatos.push_back(archivo);
+  for (const auto& pagina : paginas) {
+    if (es_archivo(pagina)) {
+      candidatos.push_back(pagina);
+      break;
+    }
+  }
+  return candidatos;
 }
 
 std::string queja_ayuda(const fs::path& archivo, const std::vector<fs::path>& paginas) {
@@ -44,16 +48,30 @@ std::string queja_ayuda(const fs::path& archivo, const std::vector<fs::path>& pa
   return texto;
 }
 
-void pedir_ayuda(Interfaz& interfaz, const std::vector<fs::path>& paginas,
-                 const std::function<void(const PeticionAyuda&)>& abrir, int contexto) {
+std::string queja_ayuda_sin_abrir(const fs::path& archivo, const std::vector<fs::path>& intentados) {
+  if (intentados.size() == 1) {
+    return queja_abrir(intentados.front() == archivo ? "el archivo de ayuda" : "la página de ayuda", intentados.front());
+  }
+  std::string texto = "No se ha podido abrir la ayuda: ningún programa de este equipo ha abierto";
+  for (std::size_t i = 0; i < intentados.size(); ++i) {
+    texto += i == 0 ? " " : " ni ";
+    texto += (intentados[i] == archivo ? "el archivo de ayuda «" : "la página de ayuda «") + texto_ruta(intentados[i]) + "»";
+  }
+  texto += " (quizá no hay ningún navegador instalado). Abra la página con el navegador que tenga, o instale uno.";
+  return texto;
+}
+
+void pedir_ayuda(Interfaz& interfaz, const std::vector<fs::path>& paginas) {
   // El archivo de ayuda, y si falta la página propia, se buscan de nuevo en cada petición.
   const auto archivo = resolver_ruta_windows(kArchivoAyuda);
-  const auto peticion = elegir_ayuda(archivo, paginas, contexto);
-  if (!peticion) {
+  auto candidatos = candidatos_ayuda(archivo, paginas);
+  if (candidatos.empty()) {
     interfaz.error(queja_ayuda(archivo, paginas), nullptr);
     return;
   }
-  if (abrir) abrir(*peticion);
+  abrir_el_primero(interfaz, candidatos, [&interfaz, archivo, candidatos] {
+    interfaz.error(queja_ayuda_sin_abrir(archivo, candidatos), nullptr);
+  });
 }
 
 }  // namespace tts

@@ -9,7 +9,7 @@ namespace tts {
 
 std::optional<std::uint32_t> al_crear_ventana(Estado& estado, Interfaz& interfaz,
                                               const std::vector<std::string>& argumentos) {
-  estado.ResultadoTransformacion = 0;
+  estado.ResultadoTransformacion = Transformado::nada;
   if (!hay_anfitrion(argumentos)) return std::nullopt;
   try {
     return convertir_manejador(argumentos[1]);
@@ -20,9 +20,9 @@ std::optional<std::uint32_t> al_crear_ventana(Estado& estado, Interfaz& interfaz
 }
 
 bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::filesystem::path& bandera) {
-  if (estado.ModoAnfitrion != 2) return true;
+  if (estado.ModoAnfitrion != ModoVentana::anfitrion) return true;
   try {
-    escribir_bandera(bandera, estado.ResultadoTransformacion);
+    escribir_bandera(bandera, static_cast<int>(estado.ResultadoTransformacion));  // 1, -1 o 0
   } catch (const Error& e) {
     interfaz.error(e.what(), nullptr);
     return false;

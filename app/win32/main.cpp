@@ -69,9 +69,6 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int modo) {
   entorno.bandera = tts::ruta_bandera(carpeta_programa());
   entorno.paginas_ayuda = tts::paginas_ayuda(carpeta_programa());
   entorno.terminar = [] { PostQuitMessage(0); };
-  entorno.abrir_ayuda = [](const tts::PeticionAyuda& peticion) {
-    ShellExecuteW(nullptr, L"open", peticion.archivo.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  };
   HWND principal = nullptr;
   entorno.anfitrion_perdido = [&] {
     interfaz.terminar();

@@ -193,7 +193,7 @@ void TMForm::FormCreate() {
     return;
   }
   incrustar(*manejador);
-  estado_.ModoAnfitrion = 2;
+  estado_.ModoAnfitrion = ModoVentana::anfitrion;
 }
 
 // La ventana pasa a ser hija, sin borde ni título, de la ventana anfitriona, en el origen de
@@ -229,14 +229,8 @@ bool TMForm::atender(MSG& mensaje) {
   if (ventana_ == nullptr || !IsWindow(ventana_)) return false;
   if (mensaje.hwnd != ventana_ && !IsChild(ventana_, mensaje.hwnd)) return false;
   if (mensaje.message == WM_KEYDOWN && mensaje.wParam == VK_F1) {
-    // F1 pide la ayuda del contexto del control que tiene el foco.
-    HELPINFO info{};
-    info.cbSize = sizeof info;
-    info.iContextType = HELPINFO_WINDOW;
-    info.iCtrlId = GetDlgCtrlID(mensaje.hwnd);
-    info.hItemHandle = mensaje.hwnd;
-    info.dwContextId = GetWindowContextHelpId(mensaje.hwnd);
-    SendMessageW(ventana_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    // F1, tenga el foco el control que lo tenga.
+    ayuda();
     return true;
   }
   return IsDialogMessageW(ventana_, &mensaje) != FALSE;
@@ -293,11 +287,9 @@ LRESULT TMForm::recibir(UINT mensaje, WPARAM w, LPARAM l) {
     }
     case WM_GETFONT:
       return fuentes_.empty() ? 0 : reinterpret_cast<LRESULT>(fuentes_.front().get());
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(l);
-      ayuda(info != nullptr && info->dwContextId != 0 ? static_cast<int>(info->dwContextId) : kVentana.contexto);
+    case WM_HELP:
+      ayuda();
       return TRUE;
-    }
     case WM_DPICHANGED: {
       const auto* sugerido = reinterpret_cast<const RECT*>(l);
       colocar(HIWORD(w));
@@ -385,10 +377,8 @@ Final TMForm::BExportarClick() { return ejecutar(true); }
 
 Final TMForm::BImportarClick() { return ejecutar(false); }
 
-void TMForm::Button1Click() { ayuda(0); }
+void TMForm::Button1Click() { ayuda(); }
 
-void TMForm::ayuda(int contexto) {
-  pedir_ayuda(interfaz_, entorno_.paginas_ayuda, entorno_.abrir_ayuda, contexto);
-}
+void TMForm::ayuda() { pedir_ayuda(interfaz_, entorno_.paginas_ayuda); }
 
 }  // namespace tts

@@ -28,8 +28,6 @@ struct Entorno {
   std::filesystem::path bandera;        // el Tamsel.ini que se escribe en modo anfitrión
   // Acaba el proceso cuando la ventana se ha cerrado.
   std::function<void()> terminar;
-  // Abre un archivo de ayuda que existe con el programa que Windows tenga para él.
-  std::function<void(const PeticionAyuda&)> abrir_ayuda;
   // Dónde buscar la página de ayuda propia cuando falta el archivo de ayuda (paginas_ayuda).
   std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
@@ -62,7 +60,8 @@ class TMForm {
   Final BExportarClick();
   Final BImportarClick();
   void Button1Click();
-  void ayuda(int contexto);
+  // La ayuda (el botón y F1): Interfaz::abrir la abre, o la interfaz dice por qué no.
+  void ayuda();
 
   // Si la ventana quedó dentro de la ventana anfitriona.
   bool incrustada() const { return anfitrion_ != nullptr; }

@@ -58,6 +58,8 @@ Arbol sin_fechas(Arbol a);
 
 // Si las pruebas corren en POSIX (en Windows, false).
 bool en_posix();
+// Si las pruebas de Windows corren bajo Wine (en POSIX, false).
+bool bajo_wine();
 
 // Si quitar el permiso de escritura de una carpeta impide de verdad escribir en ella: en
 // POSIX, salvo para root; en Windows los permisos de std::filesystem sólo tocan el atributo

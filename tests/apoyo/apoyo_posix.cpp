@@ -54,6 +54,7 @@ void poner_entorno(const char* nombre, const char* valor) {
 void releer_zona_horaria() { ::tzset(); }
 
 bool en_posix() { return true; }
+bool bajo_wine() { return false; }
 
 bool permisos_cuentan() { return ::geteuid() != 0; }
 

@@ -111,6 +111,7 @@ void poner_entorno(const char* nombre, const char* valor) { _putenv_s(nombre, va
 void releer_zona_horaria() { _tzset(); }
 
 bool en_posix() { return false; }
+bool bajo_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 bool permisos_cuentan() { return false; }
 

@@ -11,7 +11,7 @@
 #include "tables/carpeta.h"
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
-#include "tests/app/interfaz_falsa.h"
+#include "tests/apoyo/interfaz_falsa.h"
 #include "xml/documento.h"
 
 namespace tts {
@@ -104,26 +104,27 @@ struct Banco {
 };
 
 TEST(Exportacion, SinArchivoNiDialogoNoTocaNada) {
-  for (int modo : {0, 2}) {
+  for (ModoVentana modo : {ModoVentana::corriente, ModoVentana::anfitrion}) {
+    const bool anfitrion = modo == ModoVentana::anfitrion;
     Banco b;
     b.estado.ModoAnfitrion = modo;
     b.cancelar();
     EXPECT_EQ(b.ej.BExportarClick(), Final::sin_archivo);
     EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"No existe archivo"});
     EXPECT_TRUE(fs::is_empty(b.trabajo));
-    EXPECT_EQ(b.estado.ResultadoTransformacion, modo == 2 ? -1 : 0);
-    EXPECT_EQ(b.interfaz.cierres, modo == 2 ? 1 : 0);
+    EXPECT_EQ(b.estado.ResultadoTransformacion, anfitrion ? Transformado::sin_archivo : Transformado::nada);
+    EXPECT_EQ(b.interfaz.cierres, anfitrion ? 1 : 0);
     EXPECT_EQ(b.interfaz.cursores_espera, 0);
   }
 }
 
 TEST(Exportacion, EscribeLasOchoTablasYTerminaConSuMensaje) {
   Banco b;
-  b.estado.ModoAnfitrion = 2;
+  b.estado.ModoAnfitrion = ModoVentana::anfitrion;
   b.responder(b.origen);
   ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado) << (b.interfaz.errores.empty() ? "" : b.interfaz.errores[0]);
   EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"});
-  EXPECT_EQ(b.estado.ResultadoTransformacion, 1);
+  EXPECT_EQ(b.estado.ResultadoTransformacion, Transformado::hecho);
   EXPECT_EQ(b.interfaz.cierres, 1);
   EXPECT_EQ(b.interfaz.cursor, 0);
   for (const auto& t : kTablas) EXPECT_TRUE(fs::exists(archivo_tabla(b.trabajo, t))) << t;
@@ -184,12 +185,12 @@ TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
        {"¿Se ha guardado el archivo con otra codificación?"}},
   };
   for (const auto& c : casos) {
-    for (int modo : {0, 2}) {
-      SCOPED_TRACE(std::string(c.nombre) + (modo == 2 ? " (anfitrión)" : ""));
+    for (ModoVentana modo : {ModoVentana::corriente, ModoVentana::anfitrion}) {
+      SCOPED_TRACE(std::string(c.nombre) + (modo == ModoVentana::anfitrion ? " (anfitrión)" : ""));
       Banco b;
       b.responder(b.origen);
       ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
-      b.estado.ResultadoTransformacion = 0;
+      b.estado.ResultadoTransformacion = Transformado::nada;
       b.estado.ModoAnfitrion = modo;
       const auto antes = contenido(b.trabajo);
       const fs::path elegido = b.tmp / c.archivo;
@@ -202,7 +203,7 @@ TEST(Exportacion, UnFalloDejaLasTablasVivasComoEstaban) {
         EXPECT_NE(b.interfaz.errores[0].find("«" + elegido.string() + "»"), std::string::npos) << b.interfaz.errores[0];
       }
       EXPECT_EQ(b.interfaz.mensajes, std::vector<std::string>{"Proceso finalizado"});
-      EXPECT_EQ(b.estado.ResultadoTransformacion, 0);
+      EXPECT_EQ(b.estado.ResultadoTransformacion, Transformado::nada);
       EXPECT_EQ(b.interfaz.cierres, 0);
       EXPECT_EQ(b.interfaz.cursor, 0);
       EXPECT_EQ(contenido(b.trabajo), antes);
@@ -355,7 +356,7 @@ TEST(Importacion, IdaYVueltaEscribeElResultadoJuntoAlOrigen) {
   b.responder(b.origen);
   ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
   escribir_soluc(b.trabajo);
-  b.estado.ModoAnfitrion = 2;
+  b.estado.ModoAnfitrion = ModoVentana::anfitrion;
   b.cancelar();  // el diálogo cancelado usa el archivo de la exportación
   ASSERT_EQ(b.ej.BImportarClick(), Final::finalizado) << (b.interfaz.errores.empty() ? "" : b.interfaz.errores[0]);
   EXPECT_EQ(b.interfaz.cierres, 1);

@@ -17,7 +17,7 @@
 
 #include "app/ejecuciones/ejecuciones.h"
 #include "tests/apoyo/apoyo.h"
-#include "tests/app/interfaz_falsa.h"
+#include "tests/apoyo/interfaz_falsa.h"
 
 namespace tts {
 namespace {

@@ -17,7 +17,7 @@ TEST(Anfitrion, SinArchivoLaBanderaEsMenosUnoYLaVentanaSeCierra) {
     m.mostrar();  // el usuario cancela el diálogo y no había archivo de antes
     EXPECT_EQ(m.interfaz.dialogos, 1);
     EXPECT_EQ(m.interfaz.mensajes, (std::vector<std::string>{"No existe archivo"}));
-    EXPECT_EQ(m.estado.ResultadoTransformacion, -1);
+    EXPECT_EQ(m.estado.ResultadoTransformacion, Transformado::sin_archivo);
     EXPECT_FALSE(m.ventana->isVisible());
     EXPECT_EQ(m.terminaciones, 1);
     EXPECT_EQ(leer_archivo(m.bandera()), "[Tamsel]\r\nVersion=5\r\n[Transformadores]\r\nTransformado=-1\r\n");
@@ -36,7 +36,7 @@ TEST(Anfitrion, UnaExportacionCompletaDejaUno) {
   EXPECT_EQ(m.interfaz.errores, std::vector<std::string>{});
   EXPECT_EQ(m.interfaz.mensajes, (std::vector<std::string>{"Proceso finalizado"}));
   EXPECT_EQ(m.estado.ArchivoXML, xml);
-  EXPECT_EQ(m.estado.ResultadoTransformacion, 1);
+  EXPECT_EQ(m.estado.ResultadoTransformacion, Transformado::hecho);
   EXPECT_FALSE(m.ventana->isVisible());
   EXPECT_EQ(m.terminaciones, 1);
   EXPECT_EQ(leer_archivo(m.bandera()), "; de Tamsel\n[Transformadores]\nTransformado=1\nOtro=7\n");
@@ -51,8 +51,8 @@ TEST(Anfitrion, UnaEjecucionFallidaDejaLaVentanaAbiertaYElValor) {
   m.mostrar();
   EXPECT_EQ(m.interfaz.errores.size(), 1u);
   EXPECT_EQ(m.interfaz.mensajes, std::vector<std::string>{});
-  EXPECT_EQ(m.estado.ResultadoTransformacion, 0);
-  EXPECT_EQ(m.estado.ModoAnfitrion, 2);
+  EXPECT_EQ(m.estado.ResultadoTransformacion, Transformado::nada);
+  EXPECT_EQ(m.estado.ModoAnfitrion, ModoVentana::anfitrion);
   EXPECT_TRUE(m.ventana->isVisible());
   EXPECT_FALSE(std::filesystem::exists(m.bandera()));
   EXPECT_EQ(m.terminaciones, 0);
@@ -65,14 +65,11 @@ TEST(Anfitrion, UnaEjecucionFallidaDejaLaVentanaAbiertaYElValor) {
 
 TEST(Anfitrion, SiLaBanderaNoSePuedeEscribirElCierreSeAbandona) {
   Montaje m;
-  m.crear({"listar", "1A2B"}, false);
   // La carpeta del programa es un archivo: no se puede crear nada dentro.
   escribir_archivo(m.carpeta / "programa", "");
-  Entorno entorno;
-  entorno.argumentos = {"listar", "1A2B"};
+  Entorno entorno = m.entorno<Entorno>({"listar", "1A2B"}, false);
   entorno.bandera = m.carpeta / "programa" / "Tamsel.ini";
-  entorno.terminar = [&] { ++m.terminaciones; };
-  m.ventana = std::make_unique<TMForm>(m.estado, m.interfaz, std::move(entorno));
+  m.crear_con(std::move(entorno));
   m.mostrar();
   EXPECT_FALSE(m.ventana->close());
   EXPECT_TRUE(m.ventana->isVisible());

@@ -14,9 +14,9 @@ TEST(Argumentos, ModoYEjecucionSegunLosArgumentos) {
   for (const auto& c : casos_argumentos()) {
     SCOPED_TRACE(c.nombre);
     Montaje m;
-    m.crear(c.argumentos, false);
+    m.crear(c.argumentos);
     EXPECT_EQ(m.estado.ModoAnfitrion, c.modo);
-    EXPECT_EQ(m.estado.ResultadoTransformacion, 0);
+    EXPECT_EQ(m.estado.ResultadoTransformacion, Transformado::nada);
     EXPECT_EQ(m.interfaz.errores, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
     EXPECT_TRUE(m.ejecutadas.empty()) << "nada empieza antes de mostrarse";
     // La plataforma fuera de pantalla no puede meter la ventana en otra: queda de primer
@@ -26,7 +26,7 @@ TEST(Argumentos, ModoYEjecucionSegunLosArgumentos) {
 
     m.mostrar();
     EXPECT_EQ(m.ejecutadas, c.ejecuta);
-    if (c.modo == 0) {  // la ventana corriente, centrada en la pantalla
+    if (c.modo == ModoVentana::corriente) {  // la ventana corriente, centrada en la pantalla
       const QPoint centro = m.ventana->screen()->availableGeometry().center();
       EXPECT_LE((m.ventana->frameGeometry().center() - centro).manhattanLength(), 2);
     }
@@ -39,9 +39,9 @@ TEST(Argumentos, ModoYEjecucionSegunLosArgumentos) {
     // cierra, y sólo el modo anfitrión escribe la bandera, con 0.
     EXPECT_TRUE(m.ventana->isVisible());
     EXPECT_TRUE(m.ventana->close());
-    EXPECT_EQ(std::filesystem::exists(m.bandera()), c.modo == 2);
-    EXPECT_EQ(m.terminaciones, c.modo == 2 ? 1 : 0);
-    if (c.modo == 2) {
+    EXPECT_EQ(std::filesystem::exists(m.bandera()), c.modo == ModoVentana::anfitrion);
+    EXPECT_EQ(m.terminaciones, c.modo == ModoVentana::anfitrion ? 1 : 0);
+    if (c.modo == ModoVentana::anfitrion) {
       EXPECT_EQ(leer_archivo(m.bandera()), "[Transformadores]\r\nTransformado=0\r\n");
     }
   }

@@ -4,7 +4,6 @@
 // ventana, poner el texto del nombre de archivo, pulsar el botón), como se haría en una
 // máquina Windows. Comprueba que la ventana de la utilidad fue hija de la suya durante la
 // ejecución, que la utilidad acabó, lo que quedó en la carpeta de trabajo y en Tamsel.ini.
-// Argumentos: la ruta de TransTamsoBrelova.exe y la del XML de ejemplo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,13 +12,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/win32/texto_w.h"
+#include "comun/rutas.h"
 #include "tests/win32/apoyo_win32.h"
 
 namespace tts::prueba {
-
-std::filesystem::path programa_ventana;  // TransTamsoBrelova.exe
-std::filesystem::path xml_ejemplo;
 
 namespace {
 
@@ -28,47 +24,7 @@ constexpr int kIdNombreArchivo = 0x47c;  // el cuadro del nombre en el diálogo 
 // mide tiempos).
 constexpr int kVueltas = 2400;
 
-std::string texto_de(HWND h) {
-  std::wstring texto(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-  texto.resize(static_cast<std::size_t>(GetWindowTextW(h, texto.data(), static_cast<int>(texto.size()))));
-  return estrecho(texto);
-}
-
-struct Busqueda {
-  DWORD proceso;
-  std::string titulo;
-  HWND encontrada = nullptr;
-};
-
-BOOL CALLBACK por_titulo(HWND h, LPARAM l) {
-  auto* b = reinterpret_cast<Busqueda*>(l);
-  DWORD proceso = 0;
-  GetWindowThreadProcessId(h, &proceso);
-  if (proceso == b->proceso && IsWindowVisible(h) && IsWindowEnabled(h) && texto_de(h) == b->titulo) {
-    b->encontrada = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// La ventana de primer nivel, a la vista, de ese proceso y con ese título.
-HWND buscar(DWORD proceso, const std::string& titulo) {
-  Busqueda b{proceso, titulo};
-  EnumWindows(por_titulo, reinterpret_cast<LPARAM>(&b));
-  return b.encontrada;
-}
-
-BOOL CALLBACK juntar_textos(HWND h, LPARAM l) {
-  reinterpret_cast<std::string*>(l)->append(texto_de(h)).append("\n");
-  return TRUE;
-}
-
-// Los textos de una ventana y sus hijas, para saber qué dice un mensaje.
-std::string textos(HWND h) {
-  std::string todo = texto_de(h) + "\n";
-  EnumChildWindows(h, juntar_textos, reinterpret_cast<LPARAM>(&todo));
-  return todo;
-}
+HWND buscar(DWORD proceso, const std::string& titulo) { return buscar_ventana(proceso, titulo); }
 
 void pulsar(HWND dialogo, int boton) {
   PostMessageW(dialogo, WM_COMMAND, MAKEWPARAM(boton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialogo, boton)));
@@ -117,8 +73,12 @@ struct Utilidad {
     std::wstring linea = L"\"" + exe.wstring() + L"\" " + amplio(argumentos);
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    return CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, exe.parent_path().c_str(),
-                          &si, &pi) != FALSE;
+    if (CreateProcessW(exe.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, exe.parent_path().c_str(), &si,
+                       &pi) != FALSE) {
+      return true;
+    }
+    ADD_FAILURE() << "CreateProcessW: error " << GetLastError() << " con " << texto_ruta(exe);
+    return false;
   }
   bool viva() const { return WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
   DWORD codigo() const {
@@ -218,8 +178,8 @@ struct Escena {
   std::filesystem::path trabajo = "C:\\QTEMP";
 
   Escena() {
-    std::filesystem::copy_file(programa_ventana, exe);
-    std::filesystem::copy_file(xml_ejemplo, xml);
+    std::filesystem::copy_file(binario("app/win32/TransTamsoBrelova.exe").make_preferred(), exe);
+    std::filesystem::copy_file(fixture("real/exportacion-real.xml").make_preferred(), xml);
     escribir_archivo(ini, "[Tamsel]\r\nVersion=5\r\n");
     std::filesystem::create_directories(trabajo);
     // Bajo Wine la carpeta de trabajo es del prefijo propio de la prueba y se vacía; en una
@@ -282,14 +242,3 @@ TEST(EntregaWin32, SiLaAnfitrionaSeCierraLaUtilidadAcabaYDejaLaBandera) {
 
 }  // namespace
 }  // namespace tts::prueba
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "Uso: %s TransTamsoBrelova.exe EJEMPLO.xml\n", argv[0]);
-    return 2;
-  }
-  tts::prueba::programa_ventana = tts::prueba::ruta_windows(argv[1]);
-  tts::prueba::xml_ejemplo = tts::prueba::ruta_windows(argv[2]);
-  return RUN_ALL_TESTS();
-}
