@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El origen de la importación: el archivo de la administración, nunca un resultado. Un
 // resultado (el de esta utilidad o el que escribe otro programa de horarios) lleva el grupo
 // HORARIOS_REGULARES, que el archivo que exporta la administración no trae; importar sobre

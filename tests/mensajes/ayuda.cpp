@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "tests/mensajes/ayuda.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ std::vector<Pieza> piezas_de(std::string_view palabras) {
   };
   for (std::size_t i = 0; i < palabras.size();) {
     if (palabras.compare(i, kPuntos.size(), kPuntos) == 0) {
-      if (piezas.empty() || piezas.back().tipo != Pieza::Tipo::cualquiera) piezas.push_back({Pieza::Tipo::cualquiera, ""});
+      if (piezas.empty() || piezas.back().tipo != Pieza::Tipo::cualquiera)
+        piezas.push_back({Pieza::Tipo::cualquiera, ""});
       i += kPuntos.size();
       continue;
     }
@@ -80,13 +82,15 @@ std::vector<EntradaAyuda> leer_ayuda(const std::filesystem::path& pagina) {
     }
     std::smatch m;
     if (!std::regex_search(linea, m, forma)) continue;
-    const auto clase = std::find_if(std::begin(kClases), std::end(kClases), [&](const auto& c) { return c.first == m[3].str(); });
+    const auto clase =
+        std::find_if(std::begin(kClases), std::end(kClases), [&](const auto& c) { return c.first == m[3].str(); });
     if (clase == std::end(kClases) || m[1] != m[5]) continue;
     EntradaAyuda e{m[2].str(), clase->second, sin_etiquetas(m[4].str()), {}, 0};
     e.piezas = piezas_de(e.palabras);
     for (const Pieza& p : e.piezas)
       if (p.tipo == Pieza::Tipo::fija) e.fijas += caracteres(p.texto);
-    if (!claves.insert(e.clave).second) throw std::runtime_error("la clave «" + e.clave + "» está repetida en la ayuda");
+    if (!claves.insert(e.clave).second)
+      throw std::runtime_error("la clave «" + e.clave + "» está repetida en la ayuda");
     entradas.push_back(std::move(e));
   }
   if (con_clase != entradas.size())

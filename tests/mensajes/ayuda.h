@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las entradas de la página de ayuda que explican lo que escribe el programa, y la búsqueda
 // de la entrada de una línea escrita.
 //

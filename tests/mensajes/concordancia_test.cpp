@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La ayuda dice lo que dice el programa. La orden transtamso pasa por el centro de ejemplo,
 // el centro real y un juego de archivos y carpetas hostiles que provocan cada aviso y cada
 // error que un usuario puede encontrar (y un fallo de disco en cada operación de una
@@ -135,6 +136,9 @@ std::string centro_con(const std::string& de, const std::string& a) {
   bytes.replace(bytes.find(de), de.size(), a);
   return bytes;
 }
+
+// El prefijo de Wine del banco, donde la orden busca C:\QTEMP si no se le da --carpeta.
+std::string wine(const Banco& b) { return "WINEPREFIX=" + comillas((b.tmp / "wine").string()); }
 
 const std::string kSinAnno = "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"MATERIAS\"/></BLOQUE_DATOS></SERVICIO>";
 
@@ -280,7 +284,7 @@ std::vector<Caso> casos() {
   c.push_back({"sin carpeta de trabajo, la de Wine y la de --carpeta",
                [](Banco& b) {
                  fs::create_directories(b.tmp / "wine" / "drive_c");
-                 b.orden("exportar " + comillas(b.centro.string()), "WINEPREFIX=" + comillas((b.tmp / "wine").string()));
+                 b.orden("exportar " + comillas(b.centro.string()), wine(b));
                  b.orden("importar " + comillas(b.centro.string()) + " --carpeta " + comillas((b.tmp / "no").string()));
                },
                {"error-sin-carpeta-trabajo"}});
@@ -288,7 +292,7 @@ std::vector<Caso> casos() {
                [](Banco& b) {
                  fs::create_directories(b.tmp / "wine" / "drive_c");
                  prueba::escribir_archivo(b.tmp / "wine" / "drive_c" / "QTEMP", "x");
-                 b.orden("importar " + comillas(b.centro.string()), "WINEPREFIX=" + comillas((b.tmp / "wine").string()));
+                 b.orden("importar " + comillas(b.centro.string()), wine(b));
                  b.orden("exportar " + comillas(b.centro.string()) + " --carpeta " + comillas(b.centro.string()));
                },
                {"error-carpeta-es-archivo", "orden-no-es-carpeta"}});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Un resultado elegido como origen de una importación se rechaza, como lo rechaza la
 // exportación: se reconoce por su contenido (el grupo HORARIOS_REGULARES), se llame como se
 // llame; la orden sale con 1 y su frase, y no se escribe nada: ni un resultado con el prefijo
