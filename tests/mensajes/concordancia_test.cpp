@@ -382,27 +382,33 @@ std::vector<Caso> casos() {
                {"aviso-exportacion-terminada"}});
   c.push_back({"una marca de preparación dañada", preparacion("../PROFT\n"), {"error-marca-preparacion"}});
 
-  // Sin escribir en el disco.
-  c.push_back({"una carpeta de trabajo de sólo lectura",
-               [](Banco& b) {
-                 ASSERT_EQ(b.exportar(b.centro).codigo, 0);
-                 SinEscritura cerrojo(b.trabajo);
-                 if (cerrojo.puesta()) b.exportar(b.centro);
-               },
-               {"error-carpeta"}});
-  c.push_back({"una carpeta del archivo XML de sólo lectura y una SOLUC de sólo lectura",
-               [](Banco& b) {
-                 b.listo_para_importar();
-                 fs::create_directory(b.tmp / "origen");
-                 fs::copy_file(b.centro, b.tmp / "origen" / "centro.xml");
-                 {
-                   SinEscritura cerrojo(b.tmp / "origen");
-                   if (cerrojo.puesta()) b.importar(b.tmp / "origen" / "centro.xml");
-                 }
-                 SinEscritura cerrojo(b.trabajo / "SOLUC.DBF");
-                 if (cerrojo.puesta()) b.importar(b.centro);
-               },
-               {"error-archivo"}});
+  // Sin escribir en el disco, donde se puede quitar el permiso de escritura.
+  const bool sin_escritura = [] {
+    prueba::CarpetaTemporal tmp;
+    return SinEscritura(tmp.ruta()).puesta();
+  }();
+  if (sin_escritura) {
+    c.push_back({"una carpeta de trabajo de sólo lectura",
+                 [](Banco& b) {
+                   ASSERT_EQ(b.exportar(b.centro).codigo, 0);
+                   SinEscritura cerrojo(b.trabajo);
+                   if (cerrojo.puesta()) b.exportar(b.centro);
+                 },
+                 {"error-carpeta"}});
+    c.push_back({"una carpeta del archivo XML de sólo lectura y una SOLUC de sólo lectura",
+                 [](Banco& b) {
+                   b.listo_para_importar();
+                   fs::create_directory(b.tmp / "origen");
+                   fs::copy_file(b.centro, b.tmp / "origen" / "centro.xml");
+                   {
+                     SinEscritura cerrojo(b.tmp / "origen");
+                     if (cerrojo.puesta()) b.importar(b.tmp / "origen" / "centro.xml");
+                   }
+                   SinEscritura cerrojo(b.trabajo / "SOLUC.DBF");
+                   if (cerrojo.puesta()) b.importar(b.centro);
+                 },
+                 {"error-archivo"}});
+  }
   c.push_back({"una carpeta con el nombre del resultado",
                [](Banco& b) {
                  b.listo_para_importar();
@@ -414,7 +420,7 @@ std::vector<Caso> casos() {
                [](Banco& b) {
                  ASSERT_EQ(b.exportar(b.centro).codigo, 0);
                  const prueba::Arbol antes = prueba::arbol(b.trabajo);
-                 // Cuántas operaciones hace: la primera en la que caerse ya no la detiene.
+                 // Cuántas operaciones hace: alto acaba en la primera n a la que la exportación no llega.
                  const auto cae_en = [&](std::uint64_t n) {
                    const bool cae = b.orden("exportar " + comillas(b.centro.string()) + b.en_trabajo(),
                                             "TTS_FALLO=" + std::to_string(n) + ":fin")
