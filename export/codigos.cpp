@@ -72,8 +72,10 @@ std::string AsignarCodigoCorto(std::string_view base, ListaCodigos& lista, std::
 
 void anotar_acortados(const ListaCodigos& lista, Informe& informe) {
   if (lista.acortados() == 0) return;
-  std::string nota = fmt::format("{}{} {} para que quepan en {} caracteres:", encabezado(lista), lista.acortados(),
-                                 lista.acortados() == 1 ? "código acortado" : "códigos acortados", lista.ancho());
+  std::string nota = fmt::format("{}{} {} en {} caracteres:", encabezado(lista), lista.acortados(),
+                                 lista.acortados() == 1 ? "código acortado para que quepa"
+                                                        : "códigos acortados para que quepan",
+                                 lista.ancho());
   const auto& primeros = lista.primeros_acortados();
   for (std::size_t i = 0; i < primeros.size(); ++i)
     nota += fmt::format("{} '{}' a '{}'", i == 0 ? "" : ",", cp1252_a_utf8(primeros[i].first),

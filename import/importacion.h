@@ -25,11 +25,18 @@ namespace tts {
 // sale en el mensaje.
 std::string anno_academico(const Sobre& origen, std::string_view archivo = "");
 
-// Los grupos que la importación lee del origen.
-inline constexpr std::string_view kGruposImportacion[] = {"ANNO_ACADEMICO"};
+// El grupo de los horarios que escribe la importación: sólo un resultado lo tiene.
+inline constexpr std::string_view kGrupoHorarios = "HORARIOS_REGULARES";
+
+// Los grupos que la importación lee del origen (del de los horarios, sólo si está).
+inline constexpr std::string_view kGruposImportacion[] = {"ANNO_ACADEMICO", kGrupoHorarios};
+
+// Error si el origen leído es un resultado (tiene kGrupoHorarios) y no el archivo de la
+// administración: dice que no se ha escrito nada.
+void rechazar_resultado(const Sobre& origen, const std::filesystem::path& archivo);
 
 // Lee el origen en flujo: lo que la importación toma de él (Sobre::leer con sus grupos y lo
-// que tiene fuera de la raíz). Error si no es XML bien formado.
+// que tiene fuera de la raíz). Error si no es XML bien formado o si es un resultado.
 Sobre leer_origen(const std::filesystem::path& origen);
 
 // "ResultadoTamso" + nombre del origen, en la carpeta del origen.

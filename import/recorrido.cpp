@@ -277,8 +277,6 @@ void avisar_sin_profesor(Informe& informe, const SolucPorProfesor& por_profesor,
 
 }  // namespace
 
-Sobre leer_origen(const std::filesystem::path& origen) { return Sobre::leer(origen, kGruposImportacion, true); }
-
 ResultadoImportacion importar(Sobre& origen_leido, Componentes& componentes, const std::filesystem::path& origen,
                               Informe& informe, std::chrono::system_clock::time_point instante) {
   const std::string nombre_origen = texto_ruta(origen);

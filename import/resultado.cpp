@@ -51,11 +51,13 @@ std::string anno_academico(const Sobre& origen, std::string_view archivo) {
   if (!anno) anno = anno_de_datos_propios(origen);
 
   if (!anno || anno->empty())
-    throw Error(fmt::format("No se encuentra el año académico {}: el grupo ANNO_ACADEMICO no tiene el dato C_ANNO.",
+    throw Error(fmt::format("No se encuentra el año académico {}: el grupo ANNO_ACADEMICO no tiene el dato C_ANNO. "
+                            "Elija el archivo XML que exportó la administración, el mismo de la exportación.",
                             del_documento(archivo)));
   if (!solo_cifras(*anno))
     throw Error(fmt::format("El año académico '{}' {} (grupo ANNO_ACADEMICO, dato C_ANNO) no es un número: "
-                            "debe tener sólo cifras decimales.",
+                            "debe tener sólo cifras decimales. Corríjalo en la administración y vuelva a sacar el "
+                            "archivo.",
                             cp1252_a_utf8(*anno), del_documento(archivo)));
   return *anno;
 }
@@ -105,7 +107,7 @@ ConstructorResultado::ConstructorResultado(EscrituraXml& escritura, std::string 
 void ConstructorResultado::comprobar_origen(const Sobre& origen, std::string_view archivo) {
   if (!origen.tiene_bloque())
     throw Error(fmt::format("El documento {} no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de "
-                            "intercambio de la administración.",
+                            "intercambio de la administración. Elija el archivo XML que exportó la administración.",
                             archivo.empty() ? std::string("de origen") : fmt::format("'{}'", archivo)));
 }
 

@@ -136,14 +136,16 @@ Final Ejecuciones::BImportarClick() {
   Informe& informe = ultimo_informe;
   return con_parte_de_error(interfaz, informe, [&] {
     CursorEspera cursor(interfaz);
+    // El origen se lee antes de tocar la carpeta de trabajo: uno mal formado, o un resultado
+    // elegido por error, no llega a ella.
+    Sobre origen = leer_origen(estado.ArchivoXML);
+    avisar_reguardado(estado, origen, informe);
     recuperar_exportacion(carpeta, informe);
     ResultadoImportacion resultado;
     {
       Componentes& c = estado.componentes;
       CierreComponentes cierre(c);
       c.abrir_todos(carpeta);
-      Sobre origen = leer_origen(estado.ArchivoXML);
-      avisar_reguardado(estado, origen, informe);
       resultado = importar(origen, c, estado.ArchivoXML, informe, reloj());
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra

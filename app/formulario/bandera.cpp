@@ -134,7 +134,11 @@ void escribir_bandera(const std::filesystem::path& ini, int valor) {
   if (std::filesystem::exists(ini, error)) {
     std::ifstream entrada(ini, std::ios::binary);
     if (!entrada) throw fallo;
-    texto.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+    try {
+      texto.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      throw fallo;  // en POSIX una carpeta se abre, pero leerla lanza
+    }
     if (entrada.bad()) throw fallo;
   }
   const std::string nuevo = poner_bandera(texto, valor);

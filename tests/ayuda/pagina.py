@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 """La página de ayuda generada: XML bien formado, en castellano, con la versión de la
 construcción, un título por cada enlace del índice y ningún marcador sin sustituir.
 

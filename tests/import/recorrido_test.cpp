@@ -297,8 +297,8 @@ TEST(Importacion, PrologoYCodificacionDelOrigen) {
   }
 }
 
-// Importar otra vez sustituye el resultado. Un resultado puede ser el origen de otra
-// importación: tiene el sobre y el año como dato propio; su nombre lleva el prefijo dos veces.
+// Importar otra vez sustituye el resultado. Un resultado no puede ser el origen de otra
+// importación: leer_origen lo rechaza y no se escribe nada.
 TEST(Importacion, SegundaImportacionYResultadoComoOrigen) {
   CarpetaTemporal carpeta;
   Escuela e = escuela_base();
@@ -317,15 +317,10 @@ TEST(Importacion, SegundaImportacionYResultadoComoOrigen) {
   EXPECT_EQ(leido.profesores[0].entradas[0].valores[7], "31/08/2032");
 
   // El resultado elegido como origen.
-  Componentes c;
-  CierreComponentes cierre(c);
-  prueba::abrir_componentes(c, carpeta.ruta());
-  Sobre d = leer_origen(r2.archivo);
-  const auto r3 = importar(d, c, r2.archivo, informe, prueba::kInstante);
-  EXPECT_EQ(r3.archivo, carpeta / "ResultadoTamsoResultadoTamsoorigen.xml");
-  const auto leido3 = prueba::leer_resultado(r3.archivo);
-  EXPECT_EQ(leido3.anno, "2031");
-  EXPECT_EQ(leido3.profesores.size(), 3u);
+  const std::string rechazo = prueba::mensaje_de([&] { (void)leer_origen(r2.archivo); });
+  EXPECT_NE(rechazo.find("es el resultado de una importación (tiene el grupo HORARIOS_REGULARES)"), std::string::npos)
+      << rechazo;
+  EXPECT_FALSE(fs::exists(carpeta / "ResultadoTamsoResultadoTamsoorigen.xml"));
   // Sin temporales en la carpeta.
   for (const auto& entrada : fs::directory_iterator(carpeta.ruta()))
     EXPECT_EQ(entrada.path().extension() == ".tmp", false) << entrada.path();
