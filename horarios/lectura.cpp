@@ -1,0 +1,302 @@
+#include "horarios/lectura.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "comun/archivos.h"
+#include "comun/error.h"
+#include "comun/rutas.h"
+#include "comun/texto.h"
+#include "xml/frases_error.h"
+#include "horarios/silencio.h"
+#include "xml/reguardado.h"
+
+namespace tts::horarios {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kTrozo = 64 * 1024;
+
+const char* c(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+struct LiberaLector {
+  void operator()(xmlTextReader* lector) const { xmlFreeTextReader(lector); }
+};
+struct LiberaTextoXml {
+  void operator()(xmlChar* texto) const { xmlFree(texto); }
+};
+
+constexpr const char* kQueHacer = "Elija el archivo XML de resultado (ResultadoTamso...) que escribió la importación.";
+
+[[noreturn]] void no_se_lee(const fs::path& archivo, const std::string& por_que) {
+  throw Error("El archivo de resultado «" + texto_ruta(archivo) + "» no se puede leer (" + por_que +
+              "). Compruebe que existe y que tiene permiso para leerlo, o elija otro.");
+}
+
+std::ifstream abrir(const fs::path& archivo) {
+  const std::string nombre = "«" + texto_ruta(archivo) + "»";
+  std::error_code ec;
+  const auto estado = fs::status(archivo, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) no_se_lee(archivo, motivo_sistema(ec));
+  if (!fs::exists(estado)) throw Error("El archivo de resultado " + nombre + " no existe. " + kQueHacer);
+  if (fs::is_directory(estado)) throw Error(nombre + " es una carpeta, no un archivo. " + kQueHacer);
+  // Un dispositivo o una tubería podrían no acabar nunca.
+  if (!fs::is_regular_file(estado))
+    throw Error(nombre + " no es un archivo normal (es un dispositivo, una tubería o algo parecido). " + kQueHacer);
+  errno = 0;
+  std::ifstream entrada(archivo, std::ios::binary);
+  if (!entrada) {
+    const int err = errno;
+    no_se_lee(archivo, err ? motivo_sistema(err) : "el sistema no dice por qué");
+  }
+  return entrada;
+}
+
+// Lo que se está leyendo, un papel por elemento abierto.
+enum class Papel : unsigned char { otro, servicio, bloque, horarios, profesor, entrada, dato };
+
+// Los datos de una entrada, en el orden en que la importación los escribe; los que usa la
+// página, con el campo de EntradaLeida que llenan.
+constexpr std::array<std::string_view, 11> kOrdenEntrada = {
+    "N_DIASEMANA", "X_TRAMO", "X_DEPENDENCIA", "X_UNIDAD", "X_OFERTAMATRIG", "X_MATERIAOMG",
+    "F_INICIO",    "F_FIN",   "N_HORINI",      "N_HORFIN", "X_ACTIVIDAD"};
+struct CampoEntrada {
+  std::string_view nombre;
+  std::string EntradaLeida::*campo;
+};
+constexpr std::array<CampoEntrada, 9> kCamposEntrada = {{
+    {"N_DIASEMANA", &EntradaLeida::dia},
+    {"X_TRAMO", &EntradaLeida::tramo},
+    {"X_DEPENDENCIA", &EntradaLeida::dependencia},
+    {"X_UNIDAD", &EntradaLeida::unidad},
+    {"X_OFERTAMATRIG", &EntradaLeida::curso},
+    {"X_MATERIAOMG", &EntradaLeida::materia},
+    {"N_HORINI", &EntradaLeida::horini},
+    {"N_HORFIN", &EntradaLeida::horfin},
+    {"X_ACTIVIDAD", &EntradaLeida::actividad},
+}};
+
+struct Dato {
+  std::string nombre;
+  std::string texto;
+};
+
+// Por nombre si los trae todos; si no, por posición.
+EntradaLeida entrada_de(const std::vector<Dato>& datos) {
+  EntradaLeida e;
+  const auto por_nombre = [&](std::string_view nombre) -> const Dato* {
+    for (const Dato& d : datos)
+      if (d.nombre == nombre) return &d;
+    return nullptr;
+  };
+  bool todos = true;
+  for (const auto& campo : kCamposEntrada) todos = todos && por_nombre(campo.nombre) != nullptr;
+  for (const auto& campo : kCamposEntrada) {
+    const Dato* d = nullptr;
+    if (todos) {
+      d = por_nombre(campo.nombre);
+    } else {
+      std::size_t posicion = 0;
+      while (kOrdenEntrada[posicion] != campo.nombre) ++posicion;
+      if (posicion < datos.size()) d = &datos[posicion];
+    }
+    if (d != nullptr) e.*campo.campo = std::string(recortar(d->texto));
+  }
+  return e;
+}
+
+std::string clave_de_profesor(const std::vector<Dato>& datos) {
+  for (const Dato& d : datos)
+    if (d.nombre == "X_EMPLEADO") return std::string(recortar(d.texto));
+  return datos.empty() ? std::string() : std::string(recortar(datos.front().texto));
+}
+
+// El primer error (de nivel error o fatal) que da el analizador; los avisos no cuentan.
+struct Errores {
+  bool hay = false;
+  xmlError error{};
+  Errores() = default;
+  Errores(const Errores&) = delete;
+  Errores& operator=(const Errores&) = delete;
+  ~Errores() { xmlResetError(&error); }
+
+  static void al_error(void* contexto, xmlError* e) {
+    auto& errores = *static_cast<Errores*>(contexto);
+    if (e == nullptr || e->level < XML_ERR_ERROR || errores.hay) return;
+    errores.hay = xmlCopyError(e, &errores.error) == 0;
+  }
+};
+
+class Recorrido {
+ public:
+  Recorrido(ReceptorResultado& receptor) : receptor_(receptor) {}
+
+  // Un elemento que empieza (vacio: sin etiqueta de fin, acaba a la vez).
+  void empieza(xmlTextReader* lector, bool vacio) {
+    const Papel padre = abiertos_.empty() ? Papel::otro : abiertos_.back();
+    const char* nombre = c(xmlTextReaderConstLocalName(lector));
+    const bool sin_espacio = xmlTextReaderConstNamespaceUri(lector) == nullptr;
+    const auto es = [&](const char* esperado) { return sin_espacio && std::strcmp(nombre, esperado) == 0; };
+    Papel papel = Papel::otro;
+    if (abiertos_.empty()) {
+      if (es("SERVICIO")) {
+        papel = Papel::servicio;
+        cabecera_.fecha = atributo(lector, "fecha").value_or("");
+      }
+    } else if (padre == Papel::servicio && es("BLOQUE_DATOS")) {
+      papel = Papel::bloque;
+    } else if (padre == Papel::bloque && es("grupo_datos") && atributo(lector, "seq") == "HORARIOS_REGULARES") {
+      papel = Papel::horarios;
+      hay_horarios_ = true;
+    } else if (padre == Papel::horarios && es("grupo_datos")) {
+      papel = Papel::profesor;
+      datos_profesor_.clear();
+      receptor_.empieza_profesor();
+    } else if (padre == Papel::profesor && es("grupo_datos")) {
+      papel = Papel::entrada;
+      datos_entrada_.clear();
+    } else if ((padre == Papel::profesor || padre == Papel::entrada) && es("dato")) {
+      papel = Papel::dato;
+      auto& datos = padre == Papel::profesor ? datos_profesor_ : datos_entrada_;
+      datos.push_back({atributo(lector, "nombre_dato").value_or(""), {}});
+      dato_ = &datos.back().texto;
+    }
+    abiertos_.push_back(papel);
+    if (vacio) acaba();
+  }
+
+  void acaba() {
+    if (abiertos_.empty()) return;
+    const Papel papel = abiertos_.back();
+    abiertos_.pop_back();
+    if (papel == Papel::dato) dato_ = nullptr;
+    if (papel == Papel::entrada) receptor_.entrada(entrada_de(datos_entrada_));
+    if (papel == Papel::profesor) receptor_.acaba_profesor(clave_de_profesor(datos_profesor_));
+  }
+
+  // Texto dentro de un dato (también el de los elementos que tenga dentro).
+  void texto(const xmlChar* t) {
+    if (dato_ != nullptr && t != nullptr) dato_->append(c(t));
+  }
+
+  bool hay_horarios() const { return hay_horarios_; }
+  CabeceraResultado& cabecera() { return cabecera_; }
+
+ private:
+  static std::optional<std::string> atributo(xmlTextReader* lector, const char* nombre) {
+    std::unique_ptr<xmlChar, LiberaTextoXml> valor(
+        xmlTextReaderGetAttribute(lector, reinterpret_cast<const xmlChar*>(nombre)));
+    if (!valor) return std::nullopt;
+    return std::string(c(valor.get()));
+  }
+
+  ReceptorResultado& receptor_;
+  std::vector<Papel> abiertos_;
+  std::vector<Dato> datos_profesor_;
+  std::vector<Dato> datos_entrada_;
+  std::string* dato_ = nullptr;  // el texto del dato abierto
+  bool hay_horarios_ = false;
+  CabeceraResultado cabecera_;
+};
+
+}  // namespace
+
+CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado& receptor) {
+  const std::string nombre = texto_ruta(archivo);
+  std::ifstream entrada = abrir(archivo);
+  std::string bufer(kTrozo, '\0');
+  const auto siguiente = [&]() -> std::string_view {
+    entrada.read(bufer.data(), static_cast<std::streamsize>(bufer.size()));
+    if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
+    return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
+  };
+  // Un archivo que declara ISO-8859-1 o windows-1252 pero que un editor volvió a guardar en
+  // UTF-8 se lee como UTF-8, igual que el origen.
+  RevisionReguardado revision;
+  bool vacio = true;
+  for (std::string_view trozo = siguiente(); !trozo.empty() && (vacio || revision.mira()); trozo = siguiente()) {
+    vacio = false;
+    revision.anadir(trozo);
+  }
+  if (vacio)
+    throw Error("El archivo de resultado «" + nombre + "» está vacío: no tiene nada que leer. " + kQueHacer);
+  const bool reguardado = revision.acabar().has_value();
+  entrada.clear();
+  entrada.seekg(0);
+  if (!entrada) no_se_lee(archivo, "no se puede volver a su principio");
+
+  using Siguiente = decltype(siguiente);
+  struct Fuente {
+    const Siguiente& trozo;
+    std::string_view pendiente;
+    std::exception_ptr fallo;
+  } fuente{siguiente, {}, nullptr};
+  const auto leer = [](void* contexto, char* destino, int largo) -> int {
+    auto& f = *static_cast<Fuente*>(contexto);
+    try {
+      if (f.pendiente.empty()) f.pendiente = f.trozo();
+      const std::size_t n = std::min(f.pendiente.size(), static_cast<std::size_t>(largo));
+      std::memcpy(destino, f.pendiente.data(), n);
+      f.pendiente.remove_prefix(n);
+      return static_cast<int>(n);
+    } catch (...) {
+      f.fallo = std::current_exception();
+      return -1;
+    }
+  };
+
+  xmlInitParser();
+  // Los errores de entrada y salida de libxml2 no van a la salida de errores.
+  SilencioLibxml2 silencio;
+  const int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | (reguardado ? XML_PARSE_IGNORE_ENC : 0);
+  std::unique_ptr<xmlTextReader, LiberaLector> lector(
+      xmlReaderForIO(leer, nullptr, &fuente, nullptr, reguardado ? "UTF-8" : nullptr, opciones));
+  if (!lector) throw Error("No hay memoria para leer el archivo «" + nombre + "».");
+  Errores errores;
+  xmlTextReaderSetStructuredErrorHandler(lector.get(), Errores::al_error, &errores);
+
+  Recorrido recorrido(receptor);
+  int leido = 0;
+  while ((leido = xmlTextReaderRead(lector.get())) == 1) {
+    switch (xmlTextReaderNodeType(lector.get())) {
+      case XML_READER_TYPE_ELEMENT:
+        recorrido.empieza(lector.get(), xmlTextReaderIsEmptyElement(lector.get()) == 1);
+        break;
+      case XML_READER_TYPE_END_ELEMENT: recorrido.acaba(); break;
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: recorrido.texto(xmlTextReaderConstValue(lector.get())); break;
+      case XML_READER_TYPE_DOCUMENT_TYPE: {
+        const int linea = xmlTextReaderGetParserLineNumber(lector.get());
+        throw Error("El archivo «" + nombre + "» declara un DTD o entidades" +
+                    (linea > 0 ? " (línea " + std::to_string(linea) + ")" : std::string()) +
+                    ", que no se admiten: los resultados de la importación no los llevan. " + kQueHacer);
+      }
+      default: break;
+    }
+  }
+  if (fuente.fallo) std::rethrow_exception(fuente.fallo);
+  if (errores.hay) throw Error(frase_error_xml(errores.error, nombre));
+  if (leido < 0)
+    throw Error("El archivo «" + nombre + "» no es un XML válido: el analizador no pudo leerlo entero. " + kQueHacer);
+  if (!recorrido.hay_horarios())
+    throw Error("El archivo «" + nombre +
+                "» no tiene horarios (el grupo HORARIOS_REGULARES bajo /SERVICIO/BLOQUE_DATOS): no es el resultado "
+                "de una importación. " + kQueHacer);
+  return std::move(recorrido.cabecera());
+}
+
+}  // namespace tts::horarios
