@@ -37,7 +37,7 @@ void orden_horarios(const std::string& resultado, const std::string& origen, con
          << " y " << cuenta(r.dependencias, "dependencia", "dependencias") << "; "
          << cuenta(r.entradas, "entrada", "entradas") << ".\n"
          << "Para revisar (al principio de la página): "
-         << cuenta(r.choques, "vez un profesor", "veces un profesor") << " en dos dependencias a la vez, "
+         << cuenta(r.choques, "choque", "choques") << " (un profesor en dos dependencias a la vez), "
          << cuenta(r.desconocidas, "clave", "claves") << " que el origen no conoce, "
          << cuenta(r.fuera, "entrada", "entradas") << " fuera de los días o los tramos del origen y "
          << cuenta(r.sin_entradas, "profesor", "profesores") << " del origen sin entradas." << std::endl;

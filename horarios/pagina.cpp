@@ -340,7 +340,8 @@ class Pagina {
     h_.abrir("li");
     const auto con_clave = [&](const char* que) {
       h_.texto(std::string(que) + " ");
-      if (d.elemento != kNinguno) {
+      // Las unidades y las dependencias (y los profesores) tienen rejilla propia.
+      if (d.elemento != kNinguno && *prefijo(d.clase) != '\0') {
         enlace(d.clase, d.elemento);
       } else {
         h_.elemento("span", entre_comillas(d.clave), "x");
@@ -492,7 +493,7 @@ class Pagina {
     }
     h_.cerrar();  // tbody
     h_.cerrar();  // table
-    if (k < suyas.size()) fuera_de_rejilla(suyas.subspan(k));
+    if (k < suyas.size()) fuera_de_rejilla(v, suyas.subspan(k));
     h_.cerrar();  // section
     h_.salto();
   }
@@ -549,7 +550,7 @@ class Pagina {
     h_.cerrar();
   }
 
-  void fuera_de_rejilla(std::span<const std::uint32_t> fuera) {
+  void fuera_de_rejilla(Vista v, std::span<const std::uint32_t> fuera) {
     const auto& entradas = s_.entradas();
     const auto& raras = s_.raras();
     h_.abrir("div");
@@ -562,8 +563,11 @@ class Pagina {
                                       [](const EntradaRara& a, std::uint32_t b) { return a.entrada < b; });
       const Entrada& e = entradas[i];
       h_.abrir("li");
-      h_.texto(momento(*r) + ": " + entrada_en_texto(e) + ", ");
-      enlace(Clase::profesor, e.profesor);
+      h_.texto(momento(*r) + ": " + entrada_en_texto(e));
+      if (v != Vista::profesor) {
+        h_.texto(", ");
+        enlace(Clase::profesor, e.profesor);
+      }
       h_.cerrar();
     }
     h_.cerrar();
