@@ -174,6 +174,7 @@ class Recorrido {
       dato_ = &datos.back().texto;
     }
     abiertos_.push_back(papel);
+    etiquetas_.emplace_back(nombre, xmlTextReaderGetParserLineNumber(lector));
     if (vacio) acaba();
   }
 
@@ -181,6 +182,7 @@ class Recorrido {
     if (abiertos_.empty()) return;
     const Papel papel = abiertos_.back();
     abiertos_.pop_back();
+    etiquetas_.pop_back();
     if (papel == Papel::dato) dato_ = nullptr;
     if (papel == Papel::entrada) receptor_.entrada(entrada_de(datos_entrada_));
     if (papel == Papel::profesor) receptor_.acaba_profesor(clave_de_profesor(datos_profesor_));
@@ -192,6 +194,8 @@ class Recorrido {
   }
 
   bool hay_horarios() const { return hay_horarios_; }
+  // El último elemento que sigue abierto, con la línea donde se abrió; nada si no hay.
+  const std::pair<std::string, int>* abierto() const { return etiquetas_.empty() ? nullptr : &etiquetas_.back(); }
   CabeceraResultado& cabecera() { return cabecera_; }
 
  private:
@@ -204,6 +208,7 @@ class Recorrido {
 
   ReceptorResultado& receptor_;
   std::vector<Papel> abiertos_;
+  std::vector<std::pair<std::string, int>> etiquetas_;  // nombre y línea de cada elemento abierto
   std::vector<Dato> datos_profesor_;
   std::vector<Dato> datos_entrada_;
   std::string* dato_ = nullptr;  // el texto del dato abierto
@@ -279,16 +284,23 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: recorrido.texto(xmlTextReaderConstValue(lector.get())); break;
-      case XML_READER_TYPE_DOCUMENT_TYPE: {
-        const int linea = xmlTextReaderGetParserLineNumber(lector.get());
-        throw Error("El archivo «" + nombre + "» declara un DTD o entidades" +
-                    (linea > 0 ? " (línea " + std::to_string(linea) + ")" : std::string()) +
-                    ", que no se admiten: los resultados de la importación no los llevan. " + kQueHacer);
-      }
+      case XML_READER_TYPE_DOCUMENT_TYPE:
+        throw Error("El archivo «" + nombre +
+                    "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. " +
+                    kQueHacer);
       default: break;
     }
   }
   if (fuente.fallo) std::rethrow_exception(fuente.fallo);
+  // El lector da «contenido tras el final del documento» cuando el archivo acaba con
+  // elementos abiertos: eso es un archivo cortado.
+  if (errores.hay && errores.error.code == XML_ERR_DOCUMENT_END && recorrido.abierto() != nullptr) {
+    const auto& [etiqueta, linea] = *recorrido.abierto();
+    throw Error("El archivo «" + nombre + "» no es un XML válido: acaba antes de cerrar la etiqueta <" + etiqueta +
+                ">" + (linea > 0 ? " (abierta en la línea " + std::to_string(linea) + ")" : std::string()) +
+                ": está cortado o incompleto. Vuelva a hacer la importación, o copie de nuevo el resultado si se "
+                "cortó al copiarlo.");
+  }
   if (errores.hay) throw Error(frase_error_xml(errores.error, nombre));
   if (leido < 0)
     throw Error("El archivo «" + nombre + "» no es un XML válido: el analizador no pudo leerlo entero. " + kQueHacer);
