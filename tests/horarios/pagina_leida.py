@@ -103,6 +103,20 @@ def datos(e):
             for d in e.childNodes if d.nodeType == 1 and d.tagName == "dato"}
 
 
+ORDEN_ENTRADA = ["N_DIASEMANA", "X_TRAMO", "X_DEPENDENCIA", "X_UNIDAD", "X_OFERTAMATRIG", "X_MATERIAOMG",
+                 "F_INICIO", "F_FIN", "N_HORINI", "N_HORFIN", "X_ACTIVIDAD"]
+
+
+def datos_de_entrada(e):
+    """Por nombre; una entrada sin nombres de dato, por su posición en el orden del resultado."""
+    por_nombre = datos(e)
+    if all(n in por_nombre for n in ORDEN_ENTRADA):
+        return por_nombre
+    valores = ["".join(t.data for t in d.childNodes if t.nodeType in (3, 4)).strip()
+               for d in e.childNodes if d.nodeType == 1 and d.tagName == "dato"]
+    return dict(zip(ORDEN_ENTRADA, valores + [""] * len(ORDEN_ENTRADA)))
+
+
 def registros(documento, seq):
     for g in documento.getElementsByTagName("grupo_datos"):
         if g.getAttribute("seq") == seq and g.parentNode.tagName == "BLOQUE_DATOS":
@@ -117,7 +131,8 @@ def hora(m):
 
 def esperado(resultado, origen):
     """Lo que el resultado y su origen dicen de cada celda en las tres vistas, como
-    Pagina.por_vista, y cuántas entradas hay."""
+    Pagina.por_vista, y cuántas entradas caben en la rejilla (día de 1 a 7 y tramo del
+    origen). Una clave que el origen no conoce se ve como la clave."""
     o = xml.dom.minidom.parse(origen)
     profesores = {}
     for r in registros(o, "EMPLEADOS"):
@@ -141,18 +156,23 @@ def esperado(resultado, origen):
     for g in d.getElementsByTagName("grupo_datos"):
         if not g.getAttribute("seq").startswith("HORARIO_REGULAR_PROFESOR_"):
             continue
-        profesor = profesores[datos(g)["X_EMPLEADO"]]
+        clave = datos(g)["X_EMPLEADO"]
+        profesor = profesores.get(clave, clave)
         for a in g.childNodes:
             if a.nodeType != 1 or a.tagName != "grupo_datos":
                 continue
-            e = datos(a)
+            e = datos_de_entrada(a)
+            if e["X_TRAMO"] not in tramos or e["N_DIASEMANA"] not in ("1", "2", "3", "4", "5", "6", "7"):
+                continue
             entradas += 1
             if e["X_MATERIAOMG"]:
-                que = materias_curso.get((e["X_OFERTAMATRIG"], e["X_MATERIAOMG"]), materias[e["X_MATERIAOMG"]])
+                que = materias_curso.get((e["X_OFERTAMATRIG"], e["X_MATERIAOMG"]),
+                                         materias.get(e["X_MATERIAOMG"], e["X_MATERIAOMG"]))
             else:
-                que = actividades[e["X_ACTIVIDAD"]] + (" (sin materia)" if e["X_ACTIVIDAD"] == "1" else "")
-            unidad = unidades[e["X_UNIDAD"]] if e["X_UNIDAD"] else None
-            dependencia = dependencias[e["X_DEPENDENCIA"]] if e["X_DEPENDENCIA"] else None
+                que = actividades.get(e["X_ACTIVIDAD"], e["X_ACTIVIDAD"]) + (
+                    " (sin materia)" if e["X_ACTIVIDAD"] == "1" else "")
+            unidad = unidades.get(e["X_UNIDAD"], e["X_UNIDAD"]) if e["X_UNIDAD"] else None
+            dependencia = dependencias.get(e["X_DEPENDENCIA"], e["X_DEPENDENCIA"]) if e["X_DEPENDENCIA"] else None
             tramo, dia = tramos[e["X_TRAMO"]], DIAS[int(e["N_DIASEMANA"]) - 1]
             vistas["Profesor"][(profesor, tramo, dia)][(que, unidad, dependencia)] += 1
             if unidad:
@@ -164,7 +184,7 @@ def esperado(resultado, origen):
 
 def comparar(pagina, resultado, origen):
     """Cada entrada en su celda de cada vista, y nada más en ninguna celda. Da el número de
-    entradas."""
+    entradas que caben en la rejilla."""
     vistas, entradas = esperado(resultado, origen)
     for tipo, celdas in vistas.items():
         en_pagina = pagina.por_vista(tipo)

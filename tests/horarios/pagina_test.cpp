@@ -194,6 +194,8 @@ TEST(CentroRaro, CadaCeldaDeUnProfesorConSusBloquesYLaPaginaEsHtmlValido) {
   escribir_pagina_horarios(c.resultado, c.origen, c.pagina);
   const auto s = con_pagina_leida(R"(
 p = pagina_leida.Pagina(sys.argv[1])
+# Las 11 entradas con día y tramo del origen, cada una en su celda de las tres vistas.
+assert pagina_leida.comparar(p, sys.argv[2], sys.argv[3]) == 11
 B = pagina_leida.Bloque
 ana = p.rejillas['p2']
 assert ana.dias == ['Lunes', 'Martes', 'Miércoles', 'Jueves', 'Viernes'], ana.dias
@@ -224,7 +226,8 @@ assert u.fuera == ['día «9», Tercera (10:00–10:55): Matemáticas, 1A, Aula 
                    'miércoles, tramo «T9» (horas 10:00–10:55): Matemáticas, 1A, Aula 1, Gómez Lara, Andrés',
                    'jueves, sin tramo (horas 08:00–08:55): Matemáticas, 1A, Aula 1, Gómez Lara, Andrés'], u.fuera
 )",
-                                    comillas(c.pagina.string()));
+                                    comillas(c.pagina.string()) + " " + comillas(c.resultado.string()) + " " +
+                                        comillas(c.origen.string()));
   EXPECT_EQ(s.codigo, 0) << s.texto << s.errores;
 }
 
