@@ -29,9 +29,22 @@ bool admitido_en_html(char32_t c) {
   return true;
 }
 
+// Si el texto puede llevar algo que HTML no admite: un control (salvo tabulador y salto de
+// línea), un control C1 (U+0080 a U+009F, 0xC2 0x80-0x9F) o algo desde U+FDD0 (donde están
+// los no caracteres), que se miran uno a uno. Casi nunca: el texto va tal cual.
+bool quiza_no_admitido(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || b >= 0xEF) return true;
+    if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string para_html(std::string_view utf8) {
+  if (!quiza_no_admitido(utf8)) return std::string(utf8);
   std::string limpio;
   limpio.reserve(utf8.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -63,6 +76,16 @@ struct EscritorHtml::Impl {
   std::unique_ptr<xmlTextWriter, LiberaEscritor> escritor;
   int abiertos = 0;
   bool terminado = false;
+  std::string bufer;  // el texto que se escribe, acabado en nulo
+
+  const xmlChar* limpio(std::string_view texto) {
+    if (quiza_no_admitido(texto)) {
+      bufer = para_html(texto);
+    } else {
+      bufer.assign(texto);
+    }
+    return x(bufer.c_str());
+  }
 
   explicit Impl(ArchivoEnEscritura& s) : salida(s) {}
 
@@ -111,14 +134,12 @@ void EscritorHtml::abrir(const char* etiqueta) {
 }
 
 void EscritorHtml::atributo(const char* nombre, std::string_view valor) {
-  const std::string limpio = para_html(valor);
-  impl_->comprobar(xmlTextWriterWriteAttribute(impl_->escritor.get(), x(nombre), x(limpio.c_str())));
+  impl_->comprobar(xmlTextWriterWriteAttribute(impl_->escritor.get(), x(nombre), impl_->limpio(valor)));
 }
 
 void EscritorHtml::texto(std::string_view utf8) {
   if (utf8.empty()) return;
-  const std::string limpio = para_html(utf8);
-  impl_->comprobar(xmlTextWriterWriteString(impl_->escritor.get(), x(limpio.c_str())));
+  impl_->comprobar(xmlTextWriterWriteString(impl_->escritor.get(), impl_->limpio(utf8)));
 }
 
 void EscritorHtml::cerrar() {

@@ -68,24 +68,24 @@ std::ifstream abrir(const fs::path& archivo) {
 enum class Papel : unsigned char { otro, servicio, bloque, horarios, profesor, entrada, dato };
 
 // Los datos de una entrada, en el orden en que la importación los escribe; los que usa la
-// página, con el campo de EntradaLeida que llenan.
+// página, con su posición y el campo de EntradaLeida que llenan.
 constexpr std::array<std::string_view, 11> kOrdenEntrada = {
     "N_DIASEMANA", "X_TRAMO", "X_DEPENDENCIA", "X_UNIDAD", "X_OFERTAMATRIG", "X_MATERIAOMG",
     "F_INICIO",    "F_FIN",   "N_HORINI",      "N_HORFIN", "X_ACTIVIDAD"};
 struct CampoEntrada {
-  std::string_view nombre;
-  std::string EntradaLeida::*campo;
+  std::size_t posicion;  // en kOrdenEntrada
+  std::string_view EntradaLeida::*campo;
 };
 constexpr std::array<CampoEntrada, 9> kCamposEntrada = {{
-    {"N_DIASEMANA", &EntradaLeida::dia},
-    {"X_TRAMO", &EntradaLeida::tramo},
-    {"X_DEPENDENCIA", &EntradaLeida::dependencia},
-    {"X_UNIDAD", &EntradaLeida::unidad},
-    {"X_OFERTAMATRIG", &EntradaLeida::curso},
-    {"X_MATERIAOMG", &EntradaLeida::materia},
-    {"N_HORINI", &EntradaLeida::horini},
-    {"N_HORFIN", &EntradaLeida::horfin},
-    {"X_ACTIVIDAD", &EntradaLeida::actividad},
+    {0, &EntradaLeida::dia},
+    {1, &EntradaLeida::tramo},
+    {2, &EntradaLeida::dependencia},
+    {3, &EntradaLeida::unidad},
+    {4, &EntradaLeida::curso},
+    {5, &EntradaLeida::materia},
+    {8, &EntradaLeida::horini},
+    {9, &EntradaLeida::horfin},
+    {10, &EntradaLeida::actividad},
 }};
 
 struct Dato {
@@ -93,34 +93,59 @@ struct Dato {
   std::string texto;
 };
 
+// Los datos de un grupo, que se vacían y se vuelven a llenar grupo a grupo sin soltar su
+// memoria.
+class Datos {
+ public:
+  void vaciar() { n_ = 0; }
+  Dato& nuevo() {
+    if (n_ == datos_.size()) datos_.emplace_back();
+    Dato& d = datos_[n_++];
+    d.nombre.clear();
+    d.texto.clear();
+    return d;
+  }
+  const Dato* begin() const { return datos_.data(); }
+  const Dato* end() const { return datos_.data() + n_; }
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const Dato& operator[](std::size_t i) const { return datos_[i]; }
+
+ private:
+  std::vector<Dato> datos_;
+  std::size_t n_ = 0;
+};
+
 // Por nombre si los trae todos; si no, por posición.
-EntradaLeida entrada_de(const std::vector<Dato>& datos) {
+EntradaLeida entrada_de(const Datos& datos) {
   EntradaLeida e;
   const auto por_nombre = [&](std::string_view nombre) -> const Dato* {
     for (const Dato& d : datos)
       if (d.nombre == nombre) return &d;
     return nullptr;
   };
+  // Lo corriente: los once datos con sus nombres, en el orden de la importación.
+  bool en_orden = datos.size() == kOrdenEntrada.size();
+  for (std::size_t k = 0; en_orden && k < kOrdenEntrada.size(); ++k) en_orden = datos[k].nombre == kOrdenEntrada[k];
   bool todos = true;
-  for (const auto& campo : kCamposEntrada) todos = todos && por_nombre(campo.nombre) != nullptr;
+  for (const auto& campo : kCamposEntrada)
+    todos = todos && (en_orden || por_nombre(kOrdenEntrada[campo.posicion]) != nullptr);
   for (const auto& campo : kCamposEntrada) {
     const Dato* d = nullptr;
-    if (todos) {
-      d = por_nombre(campo.nombre);
-    } else {
-      std::size_t posicion = 0;
-      while (kOrdenEntrada[posicion] != campo.nombre) ++posicion;
-      if (posicion < datos.size()) d = &datos[posicion];
+    if (todos && !en_orden) {
+      d = por_nombre(kOrdenEntrada[campo.posicion]);
+    } else if (campo.posicion < datos.size()) {
+      d = &datos[campo.posicion];
     }
-    if (d != nullptr) e.*campo.campo = std::string(recortar(d->texto));
+    if (d != nullptr) e.*campo.campo = recortar(d->texto);
   }
   return e;
 }
 
-std::string clave_de_profesor(const std::vector<Dato>& datos) {
+std::string_view clave_de_profesor(const Datos& datos) {
   for (const Dato& d : datos)
-    if (d.nombre == "X_EMPLEADO") return std::string(recortar(d.texto));
-  return datos.empty() ? std::string() : std::string(recortar(datos.front().texto));
+    if (d.nombre == "X_EMPLEADO") return recortar(d.texto);
+  return datos.empty() ? std::string_view() : recortar(datos[0].texto);
 }
 
 // El primer error (de nivel error o fatal) que da el analizador; los avisos no cuentan.
@@ -153,25 +178,25 @@ class Recorrido {
     if (abiertos_.empty()) {
       if (es("SERVICIO")) {
         papel = Papel::servicio;
-        cabecera_.fecha = atributo(lector, "fecha").value_or("");
+        atributo(lector, "fecha", cabecera_.fecha);
       }
     } else if (padre == Papel::servicio && es("BLOQUE_DATOS")) {
       papel = Papel::bloque;
-    } else if (padre == Papel::bloque && es("grupo_datos") && atributo(lector, "seq") == "HORARIOS_REGULARES") {
+    } else if (padre == Papel::bloque && es("grupo_datos") && (atributo(lector, "seq", seq_), seq_ == "HORARIOS_REGULARES")) {
       papel = Papel::horarios;
       hay_horarios_ = true;
     } else if (padre == Papel::horarios && es("grupo_datos")) {
       papel = Papel::profesor;
-      datos_profesor_.clear();
+      datos_profesor_.vaciar();
       receptor_.empieza_profesor();
     } else if (padre == Papel::profesor && es("grupo_datos")) {
       papel = Papel::entrada;
-      datos_entrada_.clear();
+      datos_entrada_.vaciar();
     } else if ((padre == Papel::profesor || padre == Papel::entrada) && es("dato")) {
       papel = Papel::dato;
-      auto& datos = padre == Papel::profesor ? datos_profesor_ : datos_entrada_;
-      datos.push_back({atributo(lector, "nombre_dato").value_or(""), {}});
-      dato_ = &datos.back().texto;
+      Dato& dato = (padre == Papel::profesor ? datos_profesor_ : datos_entrada_).nuevo();
+      atributo(lector, "nombre_dato", dato.nombre);
+      dato_ = &dato.texto;
     }
     abiertos_.push_back(papel);
     etiquetas_.emplace_back(nombre, xmlTextReaderGetParserLineNumber(lector));
@@ -199,18 +224,34 @@ class Recorrido {
   CabeceraResultado& cabecera() { return cabecera_; }
 
  private:
-  static std::optional<std::string> atributo(xmlTextReader* lector, const char* nombre) {
-    std::unique_ptr<xmlChar, LiberaTextoXml> valor(
+  // El valor de un atributo sin espacio de nombres del elemento actual, o vacío. Se toma
+  // del nodo que el lector tiene construido, sin copiarlo aparte, cuando su valor es un
+  // solo texto (lo corriente); si no, se le pide al lector.
+  static void atributo(xmlTextReader* lector, const char* nombre, std::string& valor) {
+    valor.clear();
+    const xmlNode* nodo = xmlTextReaderCurrentNode(lector);
+    if (nodo == nullptr) return;
+    for (const xmlAttr* a = nodo->properties; a != nullptr; a = a->next) {
+      if (a->ns != nullptr || std::strcmp(c(a->name), nombre) != 0) continue;
+      const xmlNode* t = a->children;
+      if (t == nullptr) return;
+      if (t->type == XML_TEXT_NODE && t->next == nullptr) {
+        if (t->content != nullptr) valor = c(t->content);
+        return;
+      }
+      break;
+    }
+    std::unique_ptr<xmlChar, LiberaTextoXml> copia(
         xmlTextReaderGetAttribute(lector, reinterpret_cast<const xmlChar*>(nombre)));
-    if (!valor) return std::nullopt;
-    return std::string(c(valor.get()));
+    if (copia) valor = c(copia.get());
   }
 
   ReceptorResultado& receptor_;
   std::vector<Papel> abiertos_;
   std::vector<std::pair<std::string, int>> etiquetas_;  // nombre y línea de cada elemento abierto
-  std::vector<Dato> datos_profesor_;
-  std::vector<Dato> datos_entrada_;
+  Datos datos_profesor_;
+  Datos datos_entrada_;
+  std::string seq_;
   std::string* dato_ = nullptr;  // el texto del dato abierto
   bool hay_horarios_ = false;
   CabeceraResultado cabecera_;

@@ -17,16 +17,17 @@
 namespace tts::horarios {
 
 // Los datos de una entrada que usa la página, en UTF-8 y recortados; vacíos si no están.
+// Valen mientras dura la llamada que los da.
 struct EntradaLeida {
-  std::string dia;          // N_DIASEMANA
-  std::string tramo;        // X_TRAMO
-  std::string dependencia;  // X_DEPENDENCIA
-  std::string unidad;       // X_UNIDAD
-  std::string curso;        // X_OFERTAMATRIG
-  std::string materia;      // X_MATERIAOMG
-  std::string horini;       // N_HORINI
-  std::string horfin;       // N_HORFIN
-  std::string actividad;    // X_ACTIVIDAD
+  std::string_view dia;          // N_DIASEMANA
+  std::string_view tramo;        // X_TRAMO
+  std::string_view dependencia;  // X_DEPENDENCIA
+  std::string_view unidad;       // X_UNIDAD
+  std::string_view curso;        // X_OFERTAMATRIG
+  std::string_view materia;      // X_MATERIAOMG
+  std::string_view horini;       // N_HORINI
+  std::string_view horfin;       // N_HORFIN
+  std::string_view actividad;    // X_ACTIVIDAD
 };
 
 // Quien recibe lo leído, en el orden del documento. La clave del profesor (X_EMPLEADO) llega

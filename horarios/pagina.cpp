@@ -36,11 +36,11 @@ constexpr std::string_view kEstilo =
     "table.semana{border-collapse:collapse;width:100%;table-layout:fixed}"
     ".semana th,.semana td{border:1px solid #9aa4ad;padding:2px 3px;vertical-align:top;text-align:left}"
     ".semana thead th{background:#dde3e8;text-align:center}.semana thead th.esquina{width:92px}"
-    ".semana tbody th{background:#eef1f3;font-weight:normal}"
-    ".semana .tramo{display:block;font-weight:bold}.semana .horas{display:block;color:#444}"
+    ".semana tbody th{background:#eef1f3}"
+    ".semana small{display:block;font-size:11px;font-weight:normal;color:#444}"
     ".c{background:#e3eefb;border-left:3px solid #3d7cc9;padding:1px 3px;margin:1px 0}"
-    ".c.act{background:#eeeeee;border-left-color:#999999}"
-    ".que{font-weight:bold}.lista span+span::before{content:' · '}"
+    ".c.a{background:#eeeeee;border-left-color:#999999}"
+    ".c b,.c em{display:block}.c em{font-style:normal}.c span+span::before{content:' · '}"
     "td.choque{background:#f9c9c9}"
     ".x{color:#b00000;font-style:italic}"
     ".fuera{margin-top:6px}.fuera ul{margin:2px 0;padding-left:20px}"
@@ -90,6 +90,7 @@ class Pagina {
       }
     }
     for (const Choque& c : semana.choques()) choques_.emplace_back(c.profesor, c.dia, c.tramo);
+    for (const Tramo& t : tramos_) horas_.push_back(hora(t.inicio) + "–" + hora(t.fin));
     std::sort(choques_.begin(), choques_.end());
   }
 
@@ -155,12 +156,12 @@ class Pagina {
     h_.salto();
   }
 
-  // El nombre de un elemento; si el origen no lo conoce, su clave, señalada.
-  void nombre(Clase c, std::uint32_t i, const char* clase) {
+  // El nombre de un elemento en un elemento HTML; si el origen no lo conoce, su clave,
+  // señalada (clase x).
+  void nombre(Clase c, std::uint32_t i, const char* etiqueta) {
     const Elemento& e = lista(c)[i];
-    h_.abrir("span");
-    h_.atributo("class", e.conocido ? std::string(clase) : std::string(clase) + " x");
-    if (!e.conocido) h_.atributo("title", "Clave que el origen no conoce");
+    h_.abrir(etiqueta);
+    if (!e.conocido) h_.atributo("class", "x");
     h_.texto(e.nombre);
     h_.cerrar();
   }
@@ -170,10 +171,7 @@ class Pagina {
     const Elemento& e = lista(c)[i];
     h_.abrir("a");
     h_.atributo("href", "#" + id(c, i));
-    if (!e.conocido) {
-      h_.atributo("class", "x");
-      h_.atributo("title", "Clave que el origen no conoce");
-    }
+    if (!e.conocido) h_.atributo("class", "x");
     h_.texto(e.conocido ? e.nombre : entre_comillas(e.nombre));
     h_.cerrar();
   }
@@ -281,6 +279,11 @@ class Pagina {
 
     caso("desconocidas", "Claves que el origen no conoce", s_.desconocidas().size());
     if (!s_.desconocidas().empty()) {
+      h_.abrir("p");
+      h_.texto("En el índice y en las rejillas, cada una sale como su clave, ");
+      h_.elemento("span", "en rojo y en cursiva", "x");
+      h_.texto(".");
+      h_.cerrar();
       h_.abrir("ul");
       for (const ClaveDesconocida& d : s_.desconocidas()) desconocida(d);
       h_.cerrar();
@@ -425,26 +428,30 @@ class Pagina {
   void rejillas(Vista v) {
     const Clase clase = clase_de(v);
     const auto& entradas = s_.entradas();
-    // Las entradas de la vista, por rejilla; dentro, las de la semana por tramo, día y
-    // bloque, y detrás las que no caben en ella.
-    std::vector<std::uint32_t> orden;
-    orden.reserve(entradas.size());
-    for (std::uint32_t i = 0; i < entradas.size(); ++i)
-      if (dueno(v, entradas[i]) != kNinguno) orden.push_back(i);
+    // Las entradas de la vista repartidas por rejilla en el orden de las rejillas (un
+    // recuento por rejilla y un solo paso); dentro de cada una, las de la semana por tramo,
+    // día y bloque, y detrás las que no caben en ella.
+    const std::size_t rejillas = lista(clase).size();
+    std::vector<std::uint32_t> desde(rejillas + 1, 0);
+    for (const Entrada& e : entradas)
+      if (dueno(v, e) != kNinguno) ++desde[rango(clase, dueno(v, e)) + 1];
+    for (std::size_t r = 0; r < rejillas; ++r) desde[r + 1] += desde[r];
+    std::vector<std::uint32_t> orden(desde.back());
+    {
+      std::vector<std::uint32_t> siguiente(desde.begin(), desde.end() - 1);
+      for (std::uint32_t i = 0; i < entradas.size(); ++i)
+        if (dueno(v, entradas[i]) != kNinguno) orden[siguiente[rango(clase, dueno(v, entradas[i]))]++] = i;
+    }
     const auto clave = [&](std::uint32_t i) {
       const Entrada& e = entradas[i];
-      return std::make_tuple(rango(clase, dueno(v, e)), !e.en_rejilla(), e.tramo, e.dia, por_nombre(Clase::materia, e.materia),
+      return std::make_tuple(!e.en_rejilla(), e.tramo, e.dia, por_nombre(Clase::materia, e.materia),
                              por_nombre(Clase::actividad, e.actividad), rango(clase_fija(v), fijo(v, e)),
                              rango(clase_lista(v), de_lista(v, e)), i);
     };
-    std::sort(orden.begin(), orden.end(), [&](std::uint32_t a, std::uint32_t b) { return clave(a) < clave(b); });
-
-    std::size_t k = 0;
-    for (std::uint32_t elemento : orden_[static_cast<std::size_t>(clase)]) {
-      std::size_t fin = k;
-      while (fin < orden.size() && dueno(v, entradas[orden[fin]]) == elemento) ++fin;
-      rejilla(v, elemento, std::span<const std::uint32_t>(orden.data() + k, fin - k));
-      k = fin;
+    for (std::size_t r = 0; r < rejillas; ++r) {
+      const auto suyas = std::span<std::uint32_t>(orden).subspan(desde[r], desde[r + 1] - desde[r]);
+      std::sort(suyas.begin(), suyas.end(), [&](std::uint32_t a, std::uint32_t b) { return clave(a) < clave(b); });
+      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], suyas);
     }
   }
 
@@ -456,7 +463,7 @@ class Pagina {
     h_.atributo("id", id(clase, elemento));
     h_.abrir("h2");
     h_.texto(v == Vista::profesor ? "Profesor: " : v == Vista::unidad ? "Unidad: " : "Dependencia: ");
-    nombre(clase, elemento, "nombre");
+    nombre(clase, elemento, "span");
     h_.cerrar();
     h_.elemento("p", entradas_en_texto(suyas.size()), "cuenta");
 
@@ -477,8 +484,8 @@ class Pagina {
     for (std::uint32_t t = 0; t < tramos_.size(); ++t) {
       h_.abrir("tr");
       h_.abrir("th");
-      h_.elemento("span", tramos_[t].texto, "tramo");
-      h_.elemento("span", hora(tramos_[t].inicio) + "–" + hora(tramos_[t].fin), "horas");
+      h_.texto(tramos_[t].texto);
+      h_.elemento("small", horas_[t]);
       h_.cerrar();
       for (int d = 1; d <= s_.ultimo_dia(); ++d) {
         std::size_t fin = k;
@@ -503,7 +510,6 @@ class Pagina {
     h_.abrir("td");
     if (v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo))) {
       h_.atributo("class", "choque");
-      h_.atributo("title", "En dos dependencias a la vez");
     }
     for (std::size_t i = 0; i < aqui.size();) {
       const Entrada& primera = entradas[aqui[i]];
@@ -527,26 +533,14 @@ class Pagina {
     const auto& entradas = s_.entradas();
     const Entrada& e = entradas[juntas.front()];
     h_.abrir("div");
-    h_.atributo("class", e.materia == kNinguno ? "c act" : "c");
-    h_.abrir("div");
-    h_.atributo("class", que_conocido(e) ? "que" : "que x");
+    h_.atributo("class", e.materia == kNinguno ? "c a" : "c");
+    h_.abrir("b");
+    if (!que_conocido(e)) h_.atributo("class", "x");
     h_.texto(que_en_texto(e));
     h_.cerrar();
-    const Clase de_la_lista = clase_lista(v);
-    bool con_lista = false;
-    for (std::uint32_t i : juntas) con_lista = con_lista || de_lista(v, entradas[i]) != kNinguno;
-    if (con_lista) {
-      h_.abrir("div");
-      h_.atributo("class", "lista");
-      for (std::uint32_t i : juntas)
-        if (de_lista(v, entradas[i]) != kNinguno) nombre(de_la_lista, de_lista(v, entradas[i]), prefijo(de_la_lista));
-      h_.cerrar();
-    }
-    if (fijo(v, e) != kNinguno) {
-      h_.abrir("div");
-      nombre(clase_fija(v), fijo(v, e), prefijo(clase_fija(v)));
-      h_.cerrar();
-    }
+    for (std::uint32_t i : juntas)
+      if (de_lista(v, entradas[i]) != kNinguno) nombre(clase_lista(v), de_lista(v, entradas[i]), "span");
+    if (fijo(v, e) != kNinguno) nombre(clase_fija(v), fijo(v, e), "em");
     h_.cerrar();
   }
 
@@ -582,6 +576,7 @@ class Pagina {
   std::array<std::vector<std::uint32_t>, 5> rango_;  // por clase, la posición de cada elemento en orden_
   std::array<std::vector<std::uint32_t>, 5> mismo_nombre_;  // por clase, el puesto del primero con su nombre
   std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>> choques_;  // profesor, día, tramo
+  std::vector<std::string> horas_;  // "08:00–08:55" de cada tramo
 };
 
 }  // namespace

@@ -52,26 +52,42 @@ Semana::Semana(const NombresOrigen& origen) : origen_(origen) {}
 
 const std::vector<Elemento>& Semana::elementos(Clase clase) const { return listas_[lista(clase)]; }
 
-std::uint32_t Semana::elemento(Clase clase, std::string_view clave, const std::string* nombre) {
+std::uint32_t Semana::elemento(Clase clase, std::string_view clave, Busqueda buscar) {
   auto& indices = indices_[lista(clase)];
+  if (const auto hallado = indices.find(clave); hallado != indices.end()) return hallado->second;
   auto& elementos = listas_[lista(clase)];
-  const auto [hallado, nuevo] = indices.try_emplace(en_origen(clave), static_cast<std::uint32_t>(elementos.size()));
-  if (nuevo) elementos.push_back({std::string(clave), nombre ? *nombre : std::string(clave), nombre != nullptr});
-  return hallado->second;
+  const std::string* nombre = (origen_.*buscar)(en_origen(clave));
+  const auto i = static_cast<std::uint32_t>(elementos.size());
+  indices.emplace(std::string(clave), i);
+  elementos.push_back({std::string(clave), nombre ? *nombre : std::string(clave), nombre != nullptr});
+  return i;
 }
 
 // La materia se guarda por su clave y el nombre que le corresponde con el curso de la
 // entrada: la misma clave con otro nombre en otro curso es otra materia en la página.
 std::uint32_t Semana::materia(std::string_view curso, std::string_view clave) {
+  std::string en_curso(curso);
+  en_curso += '\x1f';
+  en_curso += clave;
+  if (const auto hallado = materia_en_curso_.find(en_curso); hallado != materia_en_curso_.end()) return hallado->second;
   const std::string* nombre = origen_.materia(en_origen(curso), en_origen(clave));
   auto& indices = indices_[lista(Clase::materia)];
   auto& elementos = listas_[lista(Clase::materia)];
-  std::string indice = en_origen(clave);
+  std::string indice(clave);
   indice += '\x1f';
   if (nombre != nullptr) indice += *nombre;
   const auto [hallado, nuevo] = indices.try_emplace(std::move(indice), static_cast<std::uint32_t>(elementos.size()));
   if (nuevo) elementos.push_back({std::string(clave), nombre ? *nombre : std::string(clave), nombre != nullptr});
+  materia_en_curso_.emplace(std::move(en_curso), hallado->second);
   return hallado->second;
+}
+
+std::uint32_t Semana::tramo(std::string_view clave) {
+  if (const auto hallado = tramos_.find(clave); hallado != tramos_.end()) return hallado->second;
+  const auto t = origen_.tramo(en_origen(clave));
+  const std::uint32_t i = t ? static_cast<std::uint32_t>(*t) : kNinguno;
+  tramos_.emplace(std::string(clave), i);
+  return i;
 }
 
 void Semana::empieza_profesor() { primera_del_profesor_ = entradas_.size(); }
@@ -79,10 +95,9 @@ void Semana::empieza_profesor() { primera_del_profesor_ = entradas_.size(); }
 void Semana::entrada(const EntradaLeida& e) {
   Entrada n;
   if (!e.materia.empty()) n.materia = materia(e.curso, e.materia);
-  if (!e.actividad.empty()) n.actividad = elemento(Clase::actividad, e.actividad, origen_.actividad(en_origen(e.actividad)));
-  if (!e.unidad.empty()) n.unidad = elemento(Clase::unidad, e.unidad, origen_.unidad(en_origen(e.unidad)));
-  if (!e.dependencia.empty())
-    n.dependencia = elemento(Clase::dependencia, e.dependencia, origen_.dependencia(en_origen(e.dependencia)));
+  if (!e.actividad.empty()) n.actividad = elemento(Clase::actividad, e.actividad, &NombresOrigen::actividad);
+  if (!e.unidad.empty()) n.unidad = elemento(Clase::unidad, e.unidad, &NombresOrigen::unidad);
+  if (!e.dependencia.empty()) n.dependencia = elemento(Clase::dependencia, e.dependencia, &NombresOrigen::dependencia);
 
   const auto dia = leer_entero(e.dia);
   const bool dia_valido = dia && *dia >= 1 && *dia <= kDiasSemana;
@@ -90,9 +105,9 @@ void Semana::entrada(const EntradaLeida& e) {
   if (!dia_valido) motivo = EntradaRara::Motivo::dia;
   if (e.tramo.empty()) {
     if (!motivo) motivo = EntradaRara::Motivo::sin_tramo;
-  } else if (const auto tramo = origen_.tramo(en_origen(e.tramo))) {
-    n.tramo = static_cast<std::uint32_t>(*tramo);
-    const Tramo& t = origen_.tramos()[*tramo];
+  } else if (const std::uint32_t t_origen = tramo(e.tramo); t_origen != kNinguno) {
+    n.tramo = t_origen;
+    const Tramo& t = origen_.tramos()[t_origen];
     const auto inicio = leer_entero(e.horini);
     const auto fin = leer_entero(e.horfin);
     if (!motivo && (!inicio || !fin || *inicio != t.inicio || *fin != t.fin)) motivo = EntradaRara::Motivo::horas_distintas;
@@ -103,12 +118,13 @@ void Semana::entrada(const EntradaLeida& e) {
   if (!n.en_rejilla()) n.dia = 0;
   if (n.en_rejilla()) ultimo_dia_ = std::max(ultimo_dia_, static_cast<int>(n.dia));
   if (motivo)
-    raras_.push_back({static_cast<std::uint32_t>(entradas_.size()), *motivo, e.dia, e.tramo, e.horini, e.horfin});
+    raras_.push_back({static_cast<std::uint32_t>(entradas_.size()), *motivo, std::string(e.dia), std::string(e.tramo),
+                      std::string(e.horini), std::string(e.horfin)});
   entradas_.push_back(n);
 }
 
 void Semana::acaba_profesor(std::string_view x_empleado) {
-  const std::uint32_t profesor = elemento(Clase::profesor, x_empleado, origen_.profesor(en_origen(x_empleado)));
+  const std::uint32_t profesor = elemento(Clase::profesor, x_empleado, &NombresOrigen::profesor);
   for (std::size_t i = primera_del_profesor_; i < entradas_.size(); ++i) entradas_[i].profesor = profesor;
 }
 
@@ -155,7 +171,7 @@ void Semana::revisar() {
     }
   }
   for (const EntradaRara& r : raras_)
-    if (!r.tramo.empty() && !origen_.tramo(en_origen(r.tramo)))
+    if (!r.tramo.empty() && tramo(r.tramo) == kNinguno)
       anotar(Clase::tramo, r.tramo, kNinguno, entradas_[r.entrada].profesor);
   // En orden de clase y, dentro, de clave.
   std::stable_sort(desconocidas_.begin(), desconocidas_.end(), [](const ClaveDesconocida& a, const ClaveDesconocida& b) {
@@ -203,7 +219,7 @@ void Semana::revisar() {
   for (const Entrada& e : entradas_) ++por_profesor[e.profesor];
   const auto& indices = indices_[lista(Clase::profesor)];
   for (const ProfesorOrigen& p : origen_.profesores()) {
-    const auto hallado = indices.find(p.clave);
+    const auto hallado = indices.find(cp1252_a_utf8(p.clave));
     if (hallado == indices.end()) {
       sin_entradas_.push_back({p.nombre, kNinguno});
     } else if (por_profesor[hallado->second] == 0) {

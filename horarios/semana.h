@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -119,12 +120,26 @@ class Semana : public ReceptorResultado {
   std::vector<std::uint32_t> en_orden(Clase clase) const;
 
  private:
-  std::uint32_t elemento(Clase clase, std::string_view clave, const std::string* nombre);
+  struct DispersionTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+  };
+  // Por un texto UTF-8 (se busca sin copiarlo).
+  using Indices = std::unordered_map<std::string, std::uint32_t, DispersionTexto, std::equal_to<>>;
+  using Busqueda = const std::string* (NombresOrigen::*)(std::string_view) const;
+
+  // El índice del elemento de esa clave, que se crea la primera vez con el nombre que le da
+  // el origen (buscar).
+  std::uint32_t elemento(Clase clase, std::string_view clave, Busqueda buscar);
   std::uint32_t materia(std::string_view curso, std::string_view clave);
+  std::uint32_t tramo(std::string_view clave);
 
   const NombresOrigen& origen_;
   std::vector<Elemento> listas_[5];  // profesor, materia, actividad, unidad, dependencia
-  std::unordered_map<std::string, std::uint32_t> indices_[5];
+  // Por clave del resultado; las materias, por clave y nombre.
+  Indices indices_[5];
+  Indices materia_en_curso_;  // curso + '\x1f' + clave -> materia
+  Indices tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
   std::vector<Entrada> entradas_;
   std::vector<EntradaRara> raras_;
   std::size_t primera_del_profesor_ = 0;

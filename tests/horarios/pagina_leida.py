@@ -62,21 +62,16 @@ class Pagina:
         dias = [texto(th) for th in tabla.find("thead").find("tr").findall("th")[1:]]
         celdas, clases = {}, {}
         for tr in tabla.find("tbody").findall("tr"):
-            spans = tr.find("th").findall("span")
-            tramo = (texto(spans[0]), texto(spans[1]))
+            th = tr.find("th")
+            tramo = (th.text or "", texto(th.find("small")))
             tds = tr.findall("td")
             assert len(tds) == len(dias)
             for dia, td in zip(dias, tds):
                 bloques = []
                 for c in td.findall("div"):
-                    partes = c.findall("div")
-                    lista, fijo = [], None
-                    for p in partes[1:]:
-                        if p.get("class") == "lista":
-                            lista = [texto(x) for x in p.findall("span")]
-                        else:
-                            fijo = texto(p)
-                    bloques.append(Bloque(texto(partes[0]), lista, fijo, c.get("class")))
+                    fijo = c.find("em")
+                    bloques.append(Bloque(texto(c.find("b")), [texto(x) for x in c.findall("span")],
+                                          None if fijo is None else texto(fijo), c.get("class")))
                 celdas[(tramo, dia)] = bloques
                 clases[(tramo, dia)] = td.get("class")
         fuera = [texto(li) for li in s.iter("li")]

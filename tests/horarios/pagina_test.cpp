@@ -207,13 +207,13 @@ assert celdas == {
     (primera, 'Lunes'): [B('Matemáticas', ['1A', '1B'], 'Aula 1', 'c')],
     (primera, 'Martes'): [B('Lengua & Literatura <1>', ['1B'], 'Aula 2', 'c'), B('Matemáticas', ['1A'], 'Aula 1', 'c')],
     (segunda, 'Miércoles'): [B('999', ['1A'], 'Aula 1', 'c')],
-    (segunda, 'Jueves'): [B('Docencia (sin materia)', ['1A'], 'Aula 1', 'c act')],
+    (segunda, 'Jueves'): [B('Docencia (sin materia)', ['1A'], 'Aula 1', 'c a')],
 }, celdas
 assert ana.clases[(primera, 'Martes')] == 'choque' and ana.clases[(primera, 'Lunes')] is None
 andres = p.rejillas['p3']
 assert {k: v for k, v in andres.celdas.items() if v} == {
-    (segunda, 'Lunes'): [B('Guardia', [], None, 'c act')],
-    (tercera, 'Lunes'): [B('77', [], None, 'c act')],
+    (segunda, 'Lunes'): [B('Guardia', [], None, 'c a')],
+    (tercera, 'Lunes'): [B('77', [], None, 'c a')],
     (segunda, 'Martes'): [B('Matemáticas', ['7999'], 'Sótano', 'c')],
     (primera, 'Viernes'): [B('Matemáticas', ['1B'], 'Aula 2', 'c')],
 }, andres.celdas
