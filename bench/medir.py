@@ -12,7 +12,9 @@ Para cada escala (veces el centro de ejemplo, unos 180 KB):
    profesor (por turno) y cuatro sesiones (--sesiones) en periodos de DIASHORAST, y a cada profesor
    una actividad; determinista;
 4. importa y mide igual;
-5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado.
+5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado;
+6. escribe la página de horarios del resultado (transtamso horarios) y la mide frente a la
+   importación (ver medir_pagina).
 
 Imprime cada cifra, su suelo o su límite y la razón entre ambos, y al final cuánto crece
 el tiempo de cada dirección entre la escala menor y la mayor frente a lo que crece su
@@ -219,6 +221,49 @@ def medir(orden, carpeta, nombre, repeticiones):
     return min(tiempos), max(memorias)
 
 
+# ---------------------------------------------------------------------------
+# La página de horarios
+# ---------------------------------------------------------------------------
+
+# Bytes que la página puede ocupar en memoria por entrada del resultado: lo que guarda de
+# cada una (24) y los índices con que ordena las tres vistas (3 x 4), con holgura. La
+# página no debe crecer con las entradas más que eso: el resto es el origen leído.
+BYTES_POR_ENTRADA = 64
+
+
+def medir_pagina(transtamso, origen, resultado, carpeta, repeticiones):
+    """Tiempo y memoria de `transtamso horarios` sobre el resultado y su origen, y cuántas
+    entradas tiene el resultado (las de su página)."""
+    pagina = os.path.join(carpeta, "horarios.html")
+    t, m = medir([transtamso, "horarios", resultado, "--origen", origen, "--html", pagina], carpeta, "horarios",
+                 repeticiones)
+    with open(os.path.join(carpeta, "horarios.log"), encoding="utf-8") as f:
+        entradas = int(re.search(r"; (\d+) entradas?\.", f.read()).group(1))
+    return {"t_pag": t, "m_pag": m, "pagina": os.path.getsize(pagina), "entradas": entradas}
+
+
+def imprimir_pagina(r, reposo):
+    """Las cifras de la página: su tiempo frente al de la importación (objetivo: la mitad) y
+    su memoria por encima del programa en reposo frente al origen que lee y lo que guarda de
+    cada entrada (objetivo: 3 veces el origen más BYTES_POR_ENTRADA por entrada)."""
+    por_encima = []
+    razon_t = r["t_pag"] / r["t_imp"]
+    limite = 3 * r["origen"] + BYTES_POR_ENTRADA * r["entradas"]
+    razon_m = (r["m_pag"] - reposo) / limite
+    print("  página de horarios: %.1f MB, %d entradas" % (mb(r["pagina"]), r["entradas"]))
+    for que, valor, unidad, suelo, que_suelo, razon, objetivo in (
+            ("página, tiempo", r["t_pag"], "s", r["t_imp"], "s import.", razon_t, 0.5),
+            ("página, memoria", mb(r["m_pag"] - reposo), "MB", mb(limite), "MB límite", razon_m, 1.0)):
+        marca = "" if razon <= objetivo else "  <- por encima"
+        if marca:
+            por_encima.append("escala %g, %s" % (r["escala"], que))
+        print("  %-32s %9.2f %-2s %14.2f %-9s %5.2fx %7.1fx%s" % (que, valor, unidad, suelo, que_suelo, razon,
+                                                                 objetivo, marca))
+    print("  (memoria de la página: %.1f MB en total, %.0f bytes por entrada sobre 3 veces el origen)"
+          % (mb(r["m_pag"]), max(0, r["m_pag"] - reposo - 3 * r["origen"]) / max(1, r["entradas"])))
+    return por_encima
+
+
 def mb(n_bytes):
     return n_bytes / 1e6
 
@@ -238,6 +283,8 @@ def una_escala(escala, transtamso, carpeta, repeticiones, sesiones):
     t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar", repeticiones)
     t_sue_imp, m_sue_imp = medir(["xmllint", "--stream", "--noout", resultado], carpeta, "suelo-importar", repeticiones)
 
+    pagina = medir_pagina(transtamso, origen, resultado, carpeta, repeticiones)
+
     tam_origen = os.path.getsize(origen)
     tam_tablas = sum(os.path.getsize(os.path.join(tablas, a)) for a in os.listdir(tablas)
                      if a.upper().endswith(".DBF"))
@@ -246,7 +293,7 @@ def una_escala(escala, transtamso, carpeta, repeticiones, sesiones):
         "escala": escala, "origen": tam_origen, "tablas": tam_tablas, "resultado": tam_resultado,
         "soluc_filas": filas,
         "t_exp": t_exp, "m_exp": m_exp, "t_imp": t_imp, "m_imp": m_imp,
-        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp, "t_sue_imp": t_sue_imp,
+        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp, "t_sue_imp": t_sue_imp, **pagina,
     }
 
 
@@ -274,6 +321,7 @@ def imprimir(r, reposo):
     memoria("importación, memoria", r["m_imp"], r["origen"] + r["tablas"])
     print("  (memoria: la máxima menos la del programa sin hacer nada; la importación ocupa %.2fx su "
           "resultado)" % ((r["m_imp"] - reposo) / r["resultado"]))
+    por_encima += imprimir_pagina(r, reposo)
     return por_encima
 
 
