@@ -44,7 +44,10 @@ constexpr std::string_view kEstilo =
     "td.choque{background:#f9c9c9}"
     ".x{color:#b00000;font-style:italic}"
     ".fuera{margin-top:6px}.fuera ul{margin:2px 0;padding-left:20px}"
-    "@media print{body{margin:0}#revisar{break-inside:avoid-page}}";
+    // Al imprimir, cada rejilla empieza hoja y, si cabe, entera en ella.
+    "@page{size:A4;margin:8mm}"
+    "@media print{body{margin:0;font-size:9px}.semana th,.semana td{padding:0 2px}.semana small{font-size:8px}"
+    ".c{margin:0}section.horario{margin-top:0}table.semana{break-inside:avoid}#revisar{break-inside:avoid-page}}";
 
 constexpr bool sin_lo_que_se_escapa(std::string_view texto) {
   for (char c : texto)

@@ -52,6 +52,8 @@ class Pagina:
                 assert href.startswith("#") and href[1:] in ids, href
         estilo = "".join(texto(s) for s in self.arbol.iter("style"))
         assert "url(" not in estilo and "@import" not in estilo
+        # Impresa, cada rejilla empieza hoja.
+        assert "section.horario{break-before:page" in estilo, estilo
 
     @staticmethod
     def leer_rejilla(s):
