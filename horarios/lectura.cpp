@@ -4,11 +4,12 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,8 +18,8 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
-#include "xml/frases_error.h"
 #include "horarios/silencio.h"
+#include "xml/frases_error.h"
 #include "xml/reguardado.h"
 
 namespace tts::horarios {

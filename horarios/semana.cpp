@@ -125,6 +125,8 @@ void Semana::entrada(const EntradaLeida& e) {
 
 void Semana::acaba_profesor(std::string_view x_empleado) {
   const std::uint32_t profesor = elemento(Clase::profesor, x_empleado, &NombresOrigen::profesor);
+  // Un grupo de profesor sin X_EMPLEADO: su rejilla necesita algo que se lea.
+  if (x_empleado.empty()) listas_[lista(Clase::profesor)][profesor].nombre = "(sin X_EMPLEADO)";
   for (std::size_t i = primera_del_profesor_; i < entradas_.size(); ++i) entradas_[i].profesor = profesor;
 }
 
