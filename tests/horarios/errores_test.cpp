@@ -46,7 +46,7 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
     std::function<fs::path(Carpeta&)> resultado;
     std::function<fs::path(Carpeta&)> origen;
     std::function<fs::path(Carpeta&)> pagina;
-    std::vector<std::string> en_mensaje;  // "{resultado}", "{origen}", "{pagina}" se sustituyen
+    std::vector<std::string> en_mensaje;  // "{tmp}", "{resultado}" y "{origen}" se sustituyen
   };
   const auto resultado = [](Carpeta& c) { return c.resultado; };
   const auto origen = [](Carpeta& c) { return c.origen; };
@@ -61,37 +61,37 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
       "</BLOQUE_DATOS></SERVICIO>";
   const Caso casos[] = {
       {"el resultado no existe", nada, [](Carpeta& c) { return c.tmp / "no.xml"; }, origen, pagina,
-       {"El archivo de resultado «{tmp}/no.xml» no existe", "Elija el archivo XML de resultado"}},
+       {"El archivo de resultado «{tmp}|no.xml» no existe", "Elija el archivo XML de resultado"}},
       {"el resultado es una carpeta", nada, [](Carpeta& c) { return c.tmp.ruta(); }, origen, pagina,
        {"«{tmp}» es una carpeta, no un archivo"}},
       {"el resultado está vacío", escribir("vacio.xml", ""), [](Carpeta& c) { return c.tmp / "vacio.xml"; }, origen,
-       pagina, {"El archivo de resultado «{tmp}/vacio.xml» está vacío"}},
+       pagina, {"El archivo de resultado «{tmp}|vacio.xml» está vacío"}},
       {"el resultado está cortado", escribir("cortado.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">"),
        [](Carpeta& c) { return c.tmp / "cortado.xml"; }, origen, pagina,
-       {"El archivo «{tmp}/cortado.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta "
+       {"El archivo «{tmp}|cortado.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta "
         "en la línea 3): está cortado o incompleto"}},
       {"el resultado tiene algo tras su raíz", escribir("pegado.xml", "<SERVICIO/>\n<otro/>"),
        [](Carpeta& c) { return c.tmp / "pegado.xml"; }, origen, pagina,
-       {"El archivo «{tmp}/pegado.xml» no es un XML válido (línea 2", "hay contenido después del final del documento"}},
+       {"El archivo «{tmp}|pegado.xml» no es un XML válido (línea 2", "hay contenido después del final del documento"}},
       {"el resultado declara un DTD", escribir("dtd.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [<!ENTITY a \"b\">]>\n<SERVICIO/>"),
        [](Carpeta& c) { return c.tmp / "dtd.xml"; }, origen, pagina,
-       {"El archivo «{tmp}/dtd.xml» declara un DTD o entidades, que no se admiten"}},
+       {"El archivo «{tmp}|dtd.xml» declara un DTD o entidades, que no se admiten"}},
       {"el origen en lugar del resultado", nada, origen, origen, pagina,
        {"El archivo «{origen}» no tiene horarios (el grupo HORARIOS_REGULARES", "no es el resultado de una importación"}},
       {"el resultado en lugar del origen", nada, resultado, resultado, pagina,
        {"El archivo de origen «{resultado}» no tiene tramos horarios (grupo TRAMOS_HORARIOS)",
         "Elija como origen el archivo XML de la administración del que salió el resultado"}},
       {"el origen no existe", nada, resultado, [](Carpeta& c) { return c.tmp / "no.xml"; }, pagina,
-       {"«{tmp}/no.xml» no existe"}},
+       {"«{tmp}|no.xml» no existe"}},
       {"el origen no es del sobre", escribir("otro.xml", "<otro/>"), resultado,
        [](Carpeta& c) { return c.tmp / "otro.xml"; }, pagina,
-       {"El archivo de origen «{tmp}/otro.xml» no tiene el elemento /SERVICIO/BLOQUE_DATOS"}},
+       {"El archivo de origen «{tmp}|otro.xml» no tiene el elemento /SERVICIO/BLOQUE_DATOS"}},
       {"un tramo del origen con una hora que no es un número", escribir("tramo.xml", tramo_malo), resultado,
        [](Carpeta& c) { return c.tmp / "tramo.xml"; }, pagina,
-       {"El tramo «Primera» del archivo de origen «{tmp}/tramo.xml» (grupo TRAMOS_HORARIOS, registro 1) tiene como "
+       {"El tramo «Primera» del archivo de origen «{tmp}|tramo.xml» (grupo TRAMOS_HORARIOS, registro 1) tiene como "
         "hora de inicio «8:00», que no es un número de minutos"}},
       {"la carpeta de la página no existe", nada, resultado, origen, [](Carpeta& c) { return c.tmp / "no" / "p.html"; },
-       {"No se puede escribir la página «{tmp}/no/p.html»: la carpeta «{tmp}/no» no existe"}},
+       {"No se puede escribir la página «{tmp}|no|p.html»: la carpeta «{tmp}|no» no existe"}},
       {"la página es una carpeta", nada, resultado, origen, [](Carpeta& c) { return c.tmp.ruta(); },
        {"No se puede escribir la página «{tmp}»: es una carpeta"}},
       {"la página sobre el resultado", nada, resultado, origen, resultado,
@@ -112,8 +112,10 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
         std::string texto = ruta.string();
         for (auto p = esperado.find(marca); p != std::string::npos; p = esperado.find(marca)) esperado.replace(p, marca.size(), texto);
       }
-      if (!prueba::en_posix())
-        for (auto& ch : esperado) if (ch == '/') ch = '\\';
+      // "|" separa las partes de una ruta en los mensajes esperados.
+      const char separador = static_cast<char>(fs::path::preferred_separator);
+      for (auto& ch : esperado)
+        if (ch == '|') ch = separador;
       EXPECT_NE(m.find(esperado), std::string::npos) << esperado << "\n" << m;
     }
     EXPECT_TRUE(arbol(c.tmp.ruta()) == antes) << "la carpeta cambió";
