@@ -225,42 +225,49 @@ def medir(orden, carpeta, nombre, repeticiones):
 # La página de horarios
 # ---------------------------------------------------------------------------
 
-# Bytes que la página puede ocupar en memoria por entrada del resultado: lo que guarda de
-# cada una (24) y los índices con que ordena las tres vistas (3 x 4), con holgura. La
-# página no debe crecer con las entradas más que eso: el resto es el origen leído.
+# Bytes de memoria que la página puede ocupar por entrada del resultado: lo que guarda de
+# cada una (28) y el índice con que ordena cada vista (4), con holgura. Lo demás es el
+# origen leído, que se mide aparte con un resultado sin entradas.
 BYTES_POR_ENTRADA = 64
 
 
 def medir_pagina(transtamso, origen, resultado, carpeta, repeticiones):
-    """Tiempo y memoria de `transtamso horarios` sobre el resultado y su origen, y cuántas
-    entradas tiene el resultado (las de su página)."""
+    """Tiempo y memoria de `transtamso horarios` sobre el resultado y su origen; la memoria
+    de la misma orden con un resultado sin entradas (lo que cuesta el origen), y cuántas
+    entradas tiene el resultado."""
     pagina = os.path.join(carpeta, "horarios.html")
     t, m = medir([transtamso, "horarios", resultado, "--origen", origen, "--html", pagina], carpeta, "horarios",
                  repeticiones)
     with open(os.path.join(carpeta, "horarios.log"), encoding="utf-8") as f:
         entradas = int(re.search(r"; (\d+) entradas?\.", f.read()).group(1))
-    return {"t_pag": t, "m_pag": m, "pagina": os.path.getsize(pagina), "entradas": entradas}
+    vacio = os.path.join(carpeta, "sin-entradas.xml")
+    with open(vacio, "w", encoding="ascii") as f:
+        f.write('<?xml version="1.0"?>\n<SERVICIO><BLOQUE_DATOS><grupo_datos seq="HORARIOS_REGULARES"/>'
+                "</BLOQUE_DATOS></SERVICIO>\n")
+    _, m_origen = medir([transtamso, "horarios", vacio, "--origen", origen, "--html",
+                         os.path.join(carpeta, "sin-entradas.html")], carpeta, "horarios-sin-entradas", 1)
+    return {"t_pag": t, "m_pag": m, "m_pag_origen": m_origen, "pagina": os.path.getsize(pagina),
+            "entradas": entradas}
 
 
-def imprimir_pagina(r, reposo):
+def imprimir_pagina(r):
     """Las cifras de la página: su tiempo frente al de la importación (objetivo: la mitad) y
-    su memoria por encima del programa en reposo frente al origen que lee y lo que guarda de
-    cada entrada (objetivo: 3 veces el origen más BYTES_POR_ENTRADA por entrada)."""
+    lo que su memoria crece por entrada sobre la de un resultado sin entradas con el mismo
+    origen (objetivo: BYTES_POR_ENTRADA)."""
     por_encima = []
-    razon_t = r["t_pag"] / r["t_imp"]
-    limite = 3 * r["origen"] + BYTES_POR_ENTRADA * r["entradas"]
-    razon_m = (r["m_pag"] - reposo) / limite
+    por_entrada = (r["m_pag"] - r["m_pag_origen"]) / max(1, r["entradas"])
     print("  página de horarios: %.1f MB, %d entradas" % (mb(r["pagina"]), r["entradas"]))
-    for que, valor, unidad, suelo, que_suelo, razon, objetivo in (
-            ("página, tiempo", r["t_pag"], "s", r["t_imp"], "s import.", razon_t, 0.5),
-            ("página, memoria", mb(r["m_pag"] - reposo), "MB", mb(limite), "MB límite", razon_m, 1.0)):
+    for que, valor, unidad, suelo, que_suelo, objetivo in (
+            ("página, tiempo", r["t_pag"], "s", r["t_imp"], "s import.", 0.5),
+            ("página, memoria por entrada", por_entrada, "B", BYTES_POR_ENTRADA, "B", 1.0)):
+        razon = valor / suelo
         marca = "" if razon <= objetivo else "  <- por encima"
         if marca:
             por_encima.append("escala %g, %s" % (r["escala"], que))
-        print("  %-32s %9.2f %-2s %14.2f %-9s %5.2fx %7.1fx%s" % (que, valor, unidad, suelo, que_suelo, razon,
+        print("  %-32s %9.2f %-2s %14.2f %-7s %7.2fx %7.1fx%s" % (que, valor, unidad, suelo, que_suelo, razon,
                                                                  objetivo, marca))
-    print("  (memoria de la página: %.1f MB en total, %.0f bytes por entrada sobre 3 veces el origen)"
-          % (mb(r["m_pag"]), max(0, r["m_pag"] - reposo - 3 * r["origen"]) / max(1, r["entradas"])))
+    print("  (memoria de la página: %.1f MB en total; %.1f MB con el mismo origen y ninguna entrada)"
+          % (mb(r["m_pag"]), mb(r["m_pag_origen"])))
     return por_encima
 
 
@@ -321,7 +328,7 @@ def imprimir(r, reposo):
     memoria("importación, memoria", r["m_imp"], r["origen"] + r["tablas"])
     print("  (memoria: la máxima menos la del programa sin hacer nada; la importación ocupa %.2fx su "
           "resultado)" % ((r["m_imp"] - reposo) / r["resultado"]))
-    por_encima += imprimir_pagina(r, reposo)
+    por_encima += imprimir_pagina(r)
     return por_encima
 
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <functional>
 #include <string_view>
@@ -103,7 +104,8 @@ class Semana : public ReceptorResultado {
   void revisar();
 
   const NombresOrigen& origen() const { return origen_; }
-  const std::vector<Entrada>& entradas() const { return entradas_; }
+  // En trozos: crecer no copia lo leído ni necesita el doble de memoria.
+  const std::deque<Entrada>& entradas() const { return entradas_; }
   const std::vector<Elemento>& elementos(Clase clase) const;
   const std::vector<EntradaRara>& raras() const { return raras_; }
   const std::vector<ClaveDesconocida>& desconocidas() const { return desconocidas_; }
@@ -140,7 +142,7 @@ class Semana : public ReceptorResultado {
   Indices indices_[5];
   Indices materia_en_curso_;  // curso + '\x1f' + clave -> materia
   Indices tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
-  std::vector<Entrada> entradas_;
+  std::deque<Entrada> entradas_;
   std::vector<EntradaRara> raras_;
   std::size_t primera_del_profesor_ = 0;
   std::vector<ClaveDesconocida> desconocidas_;
