@@ -272,7 +272,8 @@ class Pagina {
         h_.abrir("li");
         enlace(Clase::profesor, c.profesor);
         h_.texto(std::string(": ") + kDiasMinuscula[c.dia] + ", " + tramo_en_texto(c.tramo) + ", en ");
-        enlaces(Clase::dependencia, c.dependencias);
+        const auto dependencias = s_.dependencias(c);
+        enlaces(Clase::dependencia, std::vector<std::uint32_t>(dependencias.begin(), dependencias.end()));
         h_.cerrar();
       }
       h_.cerrar();

@@ -208,7 +208,9 @@ void Semana::revisar() {
         return std::tie(orden_dependencias[a], a) < std::tie(orden_dependencias[b], b);
       });
       const Entrada& e = entradas_[orden[i]];
-      choques_.push_back({e.profesor, e.dia, e.tramo, std::move(dependencias)});
+      choques_.push_back({e.profesor, e.dia, e.tramo, static_cast<std::uint32_t>(dependencias_de_choques_.size()),
+                          static_cast<std::uint32_t>(dependencias.size())});
+      dependencias_de_choques_.insert(dependencias_de_choques_.end(), dependencias.begin(), dependencias.end());
     } else if (fin - i > 1) {
       ++compartidas_;
     }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -77,12 +78,14 @@ struct ClaveDesconocida {
   std::vector<std::uint32_t> profesores;  // en cuyos horarios aparece, sin repetir, en orden de lectura
 };
 
-// Un profesor en dos o más dependencias a la vez.
+// Un profesor en dos o más dependencias a la vez. Las dependencias de todos los choques
+// están seguidas en una sola lista (Semana::dependencias).
 struct Choque {
   std::uint32_t profesor = 0;
   std::uint8_t dia = 0;
   std::uint32_t tramo = 0;
-  std::vector<std::uint32_t> dependencias;  // distintas, en orden de nombre
+  std::uint32_t desde = 0;    // la primera de sus dependencias en la lista
+  std::uint32_t cuantas = 0;  // distintas, en orden de nombre
 };
 
 // Un profesor del origen sin ninguna entrada en el resultado.
@@ -110,6 +113,9 @@ class Semana : public ReceptorResultado {
   const std::vector<EntradaRara>& raras() const { return raras_; }
   const std::vector<ClaveDesconocida>& desconocidas() const { return desconocidas_; }
   const std::vector<Choque>& choques() const { return choques_; }
+  std::span<const std::uint32_t> dependencias(const Choque& choque) const {
+    return std::span<const std::uint32_t>(dependencias_de_choques_).subspan(choque.desde, choque.cuantas);
+  }
   const std::vector<SinEntradas>& sin_entradas() const { return sin_entradas_; }
   // Celdas (profesor, día, tramo) con varias entradas en una sola dependencia: clases
   // compartidas, que no son choques.
@@ -147,6 +153,7 @@ class Semana : public ReceptorResultado {
   std::size_t primera_del_profesor_ = 0;
   std::vector<ClaveDesconocida> desconocidas_;
   std::vector<Choque> choques_;
+  std::vector<std::uint32_t> dependencias_de_choques_;
   std::vector<SinEntradas> sin_entradas_;
   std::size_t compartidas_ = 0;
   int ultimo_dia_ = 5;
