@@ -12,7 +12,9 @@ Para cada escala (veces el centro de ejemplo, unos 180 KB):
    profesor (por turno) y cuatro sesiones (--sesiones) en periodos de DIASHORAST, y a cada profesor
    una actividad; determinista;
 4. importa y mide igual;
-5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado.
+5. mide el suelo: `xmllint --stream --noout` sobre el origen y sobre el resultado;
+6. escribe la página de horarios del resultado (transtamso horarios) y la mide frente a la
+   importación (ver medir_pagina).
 
 Imprime cada cifra, su suelo o su límite y la razón entre ambos, y al final cuánto crece
 el tiempo de cada dirección entre la escala menor y la mayor frente a lo que crece su
@@ -219,6 +221,56 @@ def medir(orden, carpeta, nombre, repeticiones):
     return min(tiempos), max(memorias)
 
 
+# ---------------------------------------------------------------------------
+# La página de horarios
+# ---------------------------------------------------------------------------
+
+# Bytes de memoria que la página puede ocupar por entrada del resultado: lo que guarda de
+# cada una (28) y el índice con que ordena cada vista (4), con holgura. Lo demás es el
+# origen leído, que se mide aparte con un resultado sin entradas.
+BYTES_POR_ENTRADA = 64
+
+
+def medir_pagina(transtamso, origen, resultado, carpeta, repeticiones):
+    """Tiempo y memoria de `transtamso horarios` sobre el resultado y su origen; la memoria
+    de la misma orden con un resultado sin entradas (lo que cuesta el origen), y cuántas
+    entradas tiene el resultado."""
+    pagina = os.path.join(carpeta, "horarios.html")
+    t, m = medir([transtamso, "horarios", resultado, "--origen", origen, "--html", pagina], carpeta, "horarios",
+                 repeticiones)
+    with open(os.path.join(carpeta, "horarios.log"), encoding="utf-8") as f:
+        entradas = int(re.search(r"; (\d+) entradas?\.", f.read()).group(1))
+    vacio = os.path.join(carpeta, "sin-entradas.xml")
+    with open(vacio, "w", encoding="ascii") as f:
+        f.write('<?xml version="1.0"?>\n<SERVICIO><BLOQUE_DATOS><grupo_datos seq="HORARIOS_REGULARES"/>'
+                "</BLOQUE_DATOS></SERVICIO>\n")
+    _, m_origen = medir([transtamso, "horarios", vacio, "--origen", origen, "--html",
+                         os.path.join(carpeta, "sin-entradas.html")], carpeta, "horarios-sin-entradas", 1)
+    return {"t_pag": t, "m_pag": m, "m_pag_origen": m_origen, "pagina": os.path.getsize(pagina),
+            "entradas": entradas}
+
+
+def imprimir_pagina(r):
+    """Las cifras de la página: su tiempo frente al de la importación (objetivo: la mitad) y
+    lo que su memoria crece por entrada sobre la de un resultado sin entradas con el mismo
+    origen (objetivo: BYTES_POR_ENTRADA)."""
+    por_encima = []
+    por_entrada = (r["m_pag"] - r["m_pag_origen"]) / max(1, r["entradas"])
+    print("  página de horarios: %.1f MB, %d entradas" % (mb(r["pagina"]), r["entradas"]))
+    for que, valor, unidad, suelo, que_suelo, objetivo in (
+            ("página, tiempo", r["t_pag"], "s", r["t_imp"], "s import.", 0.5),
+            ("página, memoria por entrada", por_entrada, "B", BYTES_POR_ENTRADA, "B", 1.0)):
+        razon = valor / suelo
+        marca = "" if razon <= objetivo else "  <- por encima"
+        if marca:
+            por_encima.append("escala %g, %s" % (r["escala"], que))
+        print("  %-32s %9.2f %-2s %14.2f %-7s %7.2fx %7.1fx%s" % (que, valor, unidad, suelo, que_suelo, razon,
+                                                                 objetivo, marca))
+    print("  (memoria de la página: %.1f MB en total; %.1f MB con el mismo origen y ninguna entrada)"
+          % (mb(r["m_pag"]), mb(r["m_pag_origen"])))
+    return por_encima
+
+
 def mb(n_bytes):
     return n_bytes / 1e6
 
@@ -238,6 +290,8 @@ def una_escala(escala, transtamso, carpeta, repeticiones, sesiones):
     t_sue_exp, m_sue_exp = medir(["xmllint", "--stream", "--noout", origen], carpeta, "suelo-exportar", repeticiones)
     t_sue_imp, m_sue_imp = medir(["xmllint", "--stream", "--noout", resultado], carpeta, "suelo-importar", repeticiones)
 
+    pagina = medir_pagina(transtamso, origen, resultado, carpeta, repeticiones)
+
     tam_origen = os.path.getsize(origen)
     tam_tablas = sum(os.path.getsize(os.path.join(tablas, a)) for a in os.listdir(tablas)
                      if a.upper().endswith(".DBF"))
@@ -246,7 +300,7 @@ def una_escala(escala, transtamso, carpeta, repeticiones, sesiones):
         "escala": escala, "origen": tam_origen, "tablas": tam_tablas, "resultado": tam_resultado,
         "soluc_filas": filas,
         "t_exp": t_exp, "m_exp": m_exp, "t_imp": t_imp, "m_imp": m_imp,
-        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp, "t_sue_imp": t_sue_imp,
+        "t_sue_exp": t_sue_exp, "m_sue_exp": m_sue_exp, "t_sue_imp": t_sue_imp, **pagina,
     }
 
 
@@ -274,6 +328,7 @@ def imprimir(r, reposo):
     memoria("importación, memoria", r["m_imp"], r["origen"] + r["tablas"])
     print("  (memoria: la máxima menos la del programa sin hacer nada; la importación ocupa %.2fx su "
           "resultado)" % ((r["m_imp"] - reposo) / r["resultado"]))
+    por_encima += imprimir_pagina(r)
     return por_encima
 
 

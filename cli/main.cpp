@@ -2,10 +2,13 @@
 //
 //   transtamso exportar ARCHIVO.xml [--carpeta DIR]
 //   transtamso importar ARCHIVO.xml [--carpeta DIR]
+//   transtamso horarios RESULTADO.xml --origen ARCHIVO.xml [--html PAGINA.html]
 //
 // Sin --carpeta trabaja en la carpeta de trabajo "C:\QTEMP" (en POSIX, la que Wine le hace
 // corresponder). Sale con 0 tras "Proceso finalizado", 3 tras "No existe archivo", 1 tras
-// un error de la ejecución y 2 si los argumentos no son válidos.
+// un error de la ejecución y 2 si los argumentos no son válidos. La orden horarios escribe
+// la página de horarios de un resultado (sin --html, junto a él) y sale con 0 si la escribe
+// y con 1 si no.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "app/ejecuciones/ejecuciones.h"
 #include "cli/argumentos.h"
+#include "cli/horarios.h"
 #include "cli/interfaz_consola.h"
 #include "comun/consola.h"
 #include "comun/error.h"
@@ -25,7 +29,9 @@
 
 namespace {
 
-constexpr const char* kUso = "Uso: transtamso exportar|importar ARCHIVO.xml [--carpeta DIR]";
+constexpr const char* kUso =
+    "Uso: transtamso exportar|importar ARCHIVO.xml [--carpeta DIR]\n"
+    "     transtamso horarios RESULTADO.xml --origen ARCHIVO.xml [--html PAGINA.html]";
 
 int uso_incorrecto(const std::string& que) {
   tts::salida_errores() << que << "\n" << kUso << "\nPruebe «transtamso --help» para más información." << std::endl;
@@ -66,6 +72,21 @@ int main(int argc, char** argv) {
     orden->add_option("archivo", archivo, "El archivo XML de la administración")->required()->type_name("ARCHIVO.xml");
     orden->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
   }
+  std::string resultado;
+  std::string origen;
+  std::string html;
+  auto* horarios = app.add_subcommand("horarios", "Del XML de resultado a una página con la semana de cada profesor, "
+                                                  "unidad y dependencia, y lo que conviene revisar");
+  horarios->group("Órdenes");
+  horarios->option_defaults()->group("Opciones");
+  horarios->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+  horarios->ignore_case();
+  horarios->add_option("resultado", resultado, "El XML de resultado de la importación")->required()->type_name("RESULTADO.xml");
+  horarios->add_option("--origen", origen, "El archivo XML de la administración del que salió el resultado")
+      ->required()
+      ->type_name("ARCHIVO.xml");
+  horarios->add_option("--html", html, "La página que se escribe (por defecto, junto al resultado con .html)")
+      ->type_name("PAGINA.html");
 
   // Los argumentos en UTF-8 (en Windows, de la línea de órdenes en UTF-16).
   std::vector<std::string> argumentos = tts::argumentos_utf8(argc, argv);
@@ -87,6 +108,10 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (horarios->parsed()) {
+      tts::orden_horarios(resultado, origen, html, salida);
+      return 0;
+    }
     fs::path destino;
     if (carpeta.empty()) {
       destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);

@@ -245,5 +245,155 @@ print('bien')
   EXPECT_EQ(r.codigo, 0) << r.texto << r.errores;
 }
 
+// La orden horarios: sus argumentos y sus errores, con los códigos de salida de siempre (2
+// si los argumentos no valen, 1 si la página no se puede escribir), y nada escrito.
+TEST(Horarios, ArgumentosYCodigosDeSalida) {
+  CarpetaTemporal tmp;
+  const fs::path resultado = tmp / "raros-resultado.xml";
+  const fs::path origen = tmp / "raros-origen.xml";
+  fs::copy_file(prueba::fixture("horarios/raros-resultado.xml"), resultado);
+  fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), origen);
+  const std::string r = comillas(resultado.string());
+  const std::string o = " --origen " + comillas(origen.string());
+  const std::string no = (tmp / "no.xml").string();
+  struct Caso {
+    const char* nombre;
+    std::string argumentos;
+    int codigo;
+    std::vector<std::string> en_errores;
+  };
+  const Caso casos[] = {
+      {"sin resultado", "horarios", 2, {"Falta el resultado: transtamso horarios RESULTADO.xml --origen ARCHIVO.xml."}},
+      {"sin origen", "horarios " + r, 2,
+       {"Falta el archivo de la administración del que salió el resultado: transtamso horarios RESULTADO.xml",
+        "Uso: transtamso exportar|importar ARCHIVO.xml [--carpeta DIR]\n"
+        "     transtamso horarios RESULTADO.xml --origen ARCHIVO.xml [--html PAGINA.html]"}},
+      {"--origen sin valor", "horarios " + r + " --origen", 2,
+       {"A la opción --origen le falta su valor, el archivo XML de la administración: --origen ARCHIVO.xml."}},
+      {"--html sin valor", "horarios " + r + o + " --html=", 2,
+       {"A la opción --html le falta su valor, el archivo de la página: --html PAGINA.html."}},
+      {"--carpeta no es suya", "horarios " + r + o + " --carpeta x", 2,
+       {"«--carpeta» no es una opción de la orden horarios: las suyas son --origen ARCHIVO.xml y --html PAGINA.html."}},
+      {"--origen no es de exportar", "exportar a.xml --origen b.xml", 2,
+       {"«--origen» no es una opción de la orden exportar: la única es --carpeta DIR."}},
+      {"--origen antes de la orden", "--origen b.xml horarios a.xml", 2,
+       {"La opción --origen va después de la orden y del resultado"}},
+      {"dos resultados", "horarios " + r + " otro.xml" + o, 2, {"Sobra «otro.xml»: la orden horarios lleva un solo resultado."}},
+      {"--origen dos veces", "horarios " + r + o + o, 2, {"La opción --origen va una sola vez."}},
+      {"sin orden", "", 2, {"Falta la orden: use exportar o importar, seguida del archivo XML, u horarios, seguida del resultado."}},
+      {"el resultado no existe", "HORARIOS " + comillas(no) + o, 1, {"El archivo de resultado «" + no + "» no existe."}},
+      {"origen y resultado cambiados", "horarios " + comillas(origen.string()) + " --origen " + r, 1,
+       {"El archivo de origen «" + resultado.string() + "» no tiene tramos horarios (grupo TRAMOS_HORARIOS)"}},
+      {"la página sobre el origen", "horarios " + r + o + " --html " + comillas(origen.string()), 1,
+       {"no puede escribirse sobre el archivo «" + origen.string() + "»"}},
+  };
+  const prueba::Arbol antes = prueba::arbol(tmp.ruta());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto s = transtamso(c.argumentos);
+    EXPECT_EQ(s.codigo, c.codigo) << s.texto << s.errores;
+    EXPECT_EQ(s.texto, "");
+    for (const auto& e : c.en_errores) EXPECT_NE(s.errores.find(e), std::string::npos) << e << "\n" << s.errores;
+    EXPECT_EQ(s.errores.find("required"), std::string::npos) << s.errores;
+    EXPECT_TRUE(prueba::arbol(tmp.ruta()) == antes);
+  }
+  const auto ayuda = transtamso("horarios --help");
+  EXPECT_EQ(ayuda.codigo, 0);
+  EXPECT_NE(ayuda.texto.find("--origen ARCHIVO.xml"), std::string::npos) << ayuda.texto;
+  EXPECT_NE(ayuda.texto.find("--html PAGINA.html"), std::string::npos) << ayuda.texto;
+  EXPECT_NE(transtamso("--help").texto.find("horarios"), std::string::npos);
+}
+
+// Sin --html la página va junto al resultado, con su nombre; con --html, donde se diga (una
+// ruta relativa, desde la carpeta de trabajo). La salida dice dónde y qué revisar.
+TEST(Horarios, LaPaginaJuntoAlResultadoODondeDigaHtml) {
+  CarpetaTemporal tmp;
+  fs::copy_file(prueba::fixture("horarios/raros-resultado.xml"), tmp / "ResultadoTamsoraros.xml");
+  fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), tmp / "raros.xml");
+  const std::string args = comillas((tmp / "ResultadoTamsoraros.xml").string()) + " --origen " +
+                           comillas((tmp / "raros.xml").string());
+  auto s = transtamso("horarios " + args);
+  ASSERT_EQ(s.codigo, 0) << s.errores;
+  EXPECT_EQ(s.errores, "");
+  EXPECT_EQ(s.texto, "Página de horarios escrita en «" + (tmp / "ResultadoTamsoraros.html").string() +
+                         "»: 4 profesores, 3 unidades y 4 dependencias; 14 entradas.\n"
+                         "Para revisar (al principio de la página): 1 choque (un profesor en dos dependencias a la "
+                         "vez), 7 claves que el origen no conoce, 3 entradas fuera de los días o los tramos del origen y "
+                         "3 profesores del origen sin entradas.\n");
+  const std::string junto = prueba::leer_archivo(tmp / "ResultadoTamsoraros.html");
+  fs::create_directory(tmp / "otra");
+  s = transtamso("horarios " + args + " --html " + comillas((tmp / "otra" / "semana.html").string()));
+  ASSERT_EQ(s.codigo, 0) << s.errores;
+  EXPECT_EQ(prueba::leer_archivo(tmp / "otra" / "semana.html"), junto);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "otra"), fs::directory_iterator()), 1);
+}
+
+// El centro de ejemplo de ida y vuelta y su página: cada entrada en su celda de las tres
+// vistas, y una unidad y una dependencia celda a celda.
+TEST(Horarios, LaPaginaDelCentroDeEjemplo) {
+  if (!prueba::en_posix()) GTEST_SKIP() << "html5lib sólo está en Linux";
+  CarpetaTemporal tmp;
+  const fs::path origen = tmp / "centro-ejemplo.xml";
+  fs::copy_file(prueba::fuente("examples/centro-ejemplo.xml"), origen);
+  const fs::path trabajo = tmp / "QTEMP";
+  fs::create_directory(trabajo);
+  const std::string carpeta = " --carpeta " + comillas(trabajo.string());
+  ASSERT_EQ(transtamso("exportar " + comillas(origen.string()) + carpeta).codigo, 0);
+  fs::copy_file(prueba::fuente("examples/SOLUC.DBF"), trabajo / "SOLUC.DBF");
+  ASSERT_EQ(transtamso("importar " + comillas(origen.string()) + carpeta).codigo, 0);
+  const fs::path resultado = tmp / "ResultadoTamsocentro-ejemplo.xml";
+  const auto s = transtamso("horarios " + comillas(resultado.string()) + " --origen " + comillas(origen.string()));
+  ASSERT_EQ(s.codigo, 0) << s.errores;
+  EXPECT_NE(s.texto.find("100 profesores, 39 unidades y 50 dependencias; 2119 entradas."), std::string::npos) << s.texto;
+
+  const std::string programa = R"(
+import sys
+sys.path.insert(0, sys.argv[4])
+import pagina_leida
+p = pagina_leida.Pagina(sys.argv[1])
+# La entrada del periodo 19 no tiene tramo: las otras 2118, cada una en su celda.
+assert pagina_leida.comparar(p, sys.argv[2], sys.argv[3]) == 2118
+assert p.revisar['fuera'] == ['Moya Ruiz, Ana: sin día, sin tramo (horas 00:00–00:00): Educación Física, E1A'], p.revisar
+# La dependencia sin clave del origen: la importación escribe el código que le dio la exportación.
+assert p.revisar['desconocidas'][1].startswith('Dependencia «Aula»: 25 entradas, en los horarios de '), p.revisar
+def llenas(rejilla):
+    return {(t[0], d): [(b.que, b.lista, b.fijo) for b in bs] for (t, d), bs in rejilla.celdas.items() if bs}
+espa = [r for r in p.rejillas.values() if r.tipo == 'Unidad' and r.nombre == 'ESPA I'][0]
+CT, S, C, T = 'Ámbito Científico-Tecnológico', 'Ámbito Social', 'Ámbito de Comunicación', 'Tutoría'
+mv, rr, ma, ag = ['Cabrera Vázquez, Montserrat'], ['Ramos Velasco, Rubén'], ['Moya Ruiz, Ana'], ['Cabrera Santos, Agustín']
+assert llenas(espa) == {
+    ('Tramo 1 Tarde', 'Lunes'): [(CT, mv, 'A201')], ('Tramo 1 Tarde', 'Martes'): [(CT, mv, 'A201')],
+    ('Tramo 1 Tarde', 'Miércoles'): [(S, rr, 'A201')], ('Tramo 1 Tarde', 'Jueves'): [(C, ma, 'A201')],
+    ('Tramo 1 Tarde', 'Viernes'): [(CT, mv, 'A201')], ('Tramo 2 Tarde', 'Lunes'): [(C, ma, 'A201')],
+    ('Tramo 3 Tarde', 'Martes'): [(S, rr, 'A201')], ('Tramo 4 Tarde', 'Martes'): [(T, ag, 'A201')],
+    ('Tramo 4 Tarde', 'Miércoles'): [(C, ma, 'A201')], ('Tramo 4 Tarde', 'Jueves'): [(T, ag, 'A201')],
+    ('Tramo 4 Tarde', 'Viernes'): [(C, ma, 'A201')], ('Tramo 5 Tarde', 'Lunes'): [(T, ag, 'A201')],
+    ('Tramo 5 Tarde', 'Jueves'): [(S, rr, 'A201')], ('Tramo 7 Tarde', 'Lunes'): [(S, rr, 'A201')],
+    ('Tramo 7 Tarde', 'Miércoles'): [(CT, mv, 'A201')], ('Tramo 7 Tarde', 'Viernes'): [(T, ag, 'A201')],
+}, llenas(espa)
+lab = [r for r in p.rejillas.values() if r.tipo == 'Dependencia' and r.nombre == 'Laboratorio de Química'][0]
+FQ, Q, rs, iv, jv = 'Física y Química', 'Química', 'Soler Gómez, Ramón', 'Ferrer Villaseñor, Ignacio', 'Vidal Rojas, Javier'
+assert llenas(lab) == {
+    ('Tramo 1', 'Lunes'): [(FQ, ['E3A'], rs)], ('Tramo 1', 'Jueves'): [(Q, ['B2A'], jv)],
+    ('Tramo 2', 'Lunes'): [(FQ, ['E4B'], iv)], ('Tramo 2', 'Miércoles'): [(FQ, ['E3C'], rs)],
+    ('Tramo 2', 'Viernes'): [(FQ, ['E3A'], rs)], ('Tramo 3', 'Martes'): [(FQ, ['B1A'], iv)],
+    ('Tramo 3', 'Jueves'): [(FQ, ['E3B'], rs)], ('Tramo 4', 'Lunes'): [(FQ, ['E3B'], rs)],
+    ('Tramo 4', 'Martes'): [(FQ, ['E4C'], iv)], ('Tramo 4', 'Viernes'): [(FQ, ['B1B'], iv)],
+    ('Tramo 5', 'Martes'): [(FQ, ['B1B'], iv)], ('Tramo 5', 'Miércoles'): [(FQ, ['E4C'], iv)],
+    ('Tramo 5', 'Jueves'): [(FQ, ['E4A'], rs)], ('Tramo 5', 'Viernes'): [(Q, ['B2A'], jv)],
+    ('Tramo 6', 'Lunes'): [(FQ, ['E4A'], rs)], ('Tramo 6', 'Jueves'): [(FQ, ['E3C'], rs)],
+    ('Tramo 6', 'Viernes'): [(FQ, ['E3B'], rs)], ('Tramo 7', 'Martes'): [(Q, ['B2A'], jv)],
+    ('Tramo 7', 'Jueves'): [(FQ, ['B1B'], iv)], ('Tramo 7', 'Viernes'): [(FQ, ['E3C'], rs)],
+}, llenas(lab)
+# Las horas de las filas, del origen.
+assert [t for (t, d) in lab.celdas if d == 'Lunes'][:2] == [('Tramo 1', '08:15–09:10'), ('Tramo 2', '09:10–10:05')]
+print('bien')
+)";
+  const auto r = prueba::python(programa, comillas((tmp / "ResultadoTamsocentro-ejemplo.html").string()) + " " +
+                                              comillas(resultado.string()) + " " + comillas(origen.string()) + " " +
+                                              comillas(prueba::fuente("tests/horarios").string()));
+  EXPECT_EQ(r.codigo, 0) << r.texto << r.errores;
+}
+
 }  // namespace
 }  // namespace tts

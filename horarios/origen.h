@@ -1,0 +1,77 @@
+// Lo que la página de horarios toma del archivo de la administración: el nombre de cada
+// profesor, materia, actividad, unidad y dependencia por su clave, y los tramos horarios
+// con sus horas, que son las filas de cada rejilla. Se lee en flujo (Sobre) y se guarda
+// sólo eso. Las claves se guardan y se buscan como las da el sobre (Windows-1252,
+// recortadas) y se comparan enteras y exactas; los nombres, en UTF-8 para la página.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xml/sobre.h"
+
+namespace tts::horarios {
+
+// Un tramo horario del origen. Las horas son minutos desde medianoche.
+struct Tramo {
+  std::string clave;   // X_TRAMO (Windows-1252)
+  std::string texto;   // T_HORCEN (UTF-8)
+  std::int32_t inicio = 0;
+  std::int32_t fin = 0;
+};
+
+// Un profesor del origen, en el orden del grupo EMPLEADOS (sin repetir clave).
+struct ProfesorOrigen {
+  std::string clave;   // X_EMPLEADO (Windows-1252)
+  std::string nombre;  // "Apellido1 Apellido2, Nombre" (UTF-8)
+};
+
+class NombresOrigen {
+ public:
+  // Los grupos del sobre que se leen.
+  static const std::vector<std::string_view>& grupos();
+
+  // Lee el archivo en flujo. Error (con el nombre del archivo) si no es XML bien formado, si
+  // no es un archivo de la administración o si no tiene tramos horarios utilizables, o si
+  // las horas de un tramo no son números de minutos.
+  static NombresOrigen leer(const std::filesystem::path& archivo);
+  // Igual, de un sobre ya leído con grupos(); archivo sólo sirve para los mensajes.
+  NombresOrigen(const Sobre& sobre, std::string_view archivo);
+
+  // El nombre (UTF-8) de una clave, o nada si el origen no la tiene. La materia se busca
+  // primero con su curso (X_OFERTAMATRIG) y, si no casa, por su clave sola.
+  const std::string* profesor(std::string_view clave) const;
+  const std::string* materia(std::string_view curso, std::string_view clave) const;
+  const std::string* actividad(std::string_view clave) const;
+  const std::string* unidad(std::string_view clave) const;
+  const std::string* dependencia(std::string_view clave) const;
+
+  // Los tramos ordenados por su hora de inicio, después por la de fin y, a igualdad, en el
+  // orden del documento; el índice de un tramo por su clave (el primero que la lleva).
+  const std::vector<Tramo>& tramos() const { return tramos_; }
+  std::optional<std::size_t> tramo(std::string_view clave) const;
+
+  const std::vector<ProfesorOrigen>& profesores() const { return profesores_; }
+
+ private:
+  using Nombres = std::unordered_map<std::string, std::string>;
+  static const std::string* buscar(const Nombres& nombres, std::string_view clave);
+
+  Nombres profesores_por_clave_;
+  Nombres materias_;           // clave de la materia
+  Nombres materias_en_curso_;  // curso + '\x1f' + clave de la materia
+  Nombres actividades_;
+  Nombres unidades_;
+  Nombres dependencias_;
+  std::vector<Tramo> tramos_;
+  std::unordered_map<std::string, std::size_t> tramo_por_clave_;
+  std::vector<ProfesorOrigen> profesores_;
+};
+
+}  // namespace tts::horarios

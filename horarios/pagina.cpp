@@ -1,0 +1,594 @@
+#include "horarios/pagina.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "comun/archivos.h"
+#include "comun/texto.h"
+#include "horarios/escritor_html.h"
+
+namespace tts::horarios {
+
+namespace {
+
+constexpr std::array<const char*, kDiasSemana + 1> kDias = {"",        "Lunes",   "Martes", "Miércoles",
+                                                             "Jueves", "Viernes", "Sábado", "Domingo"};
+constexpr std::array<const char*, kDiasSemana + 1> kDiasMinuscula = {"",        "lunes",   "martes", "miércoles",
+                                                                     "jueves", "viernes", "sábado", "domingo"};
+
+// Los estilos de la página. El escritor escapa «<», «>», «&» y las comillas dobles, que
+// dentro de <style> no se desharían: no los lleva (las comillas, simples).
+constexpr std::string_view kEstilo =
+    "body{font-family:'Liberation Sans',Arial,Helvetica,sans-serif;font-size:12px;color:#1a1a1a;margin:16px 24px}"
+    "h1{font-size:20px;margin:0 0 4px}h2{font-size:16px;margin:0 0 6px}h3{font-size:13px;margin:10px 0 4px}"
+    "p{margin:4px 0}a{color:#0b4f8a}"
+    "#revisar{border:2px solid #c47f00;background:#fff8e6;padding:6px 12px 10px;margin:12px 0}"
+    "#revisar ul{margin:2px 0 4px;padding-left:20px}#revisar .ninguno{color:#2d6a2d;margin-left:20px}"
+    "#revisar .nota{color:#444;margin-top:10px}"
+    "ul.indice{columns:15em;list-style:none;padding:0;margin:0 0 6px}ul.indice li{break-inside:avoid}"
+    "section.horario{break-before:page;page-break-before:always;margin-top:28px}"
+    ".cuenta{color:#444}"
+    "table.semana{border-collapse:collapse;width:100%;table-layout:fixed}"
+    ".semana th,.semana td{border:1px solid #9aa4ad;padding:2px 3px;vertical-align:top;text-align:left}"
+    ".semana thead th{background:#dde3e8;text-align:center}.semana thead th.esquina{width:92px}"
+    ".semana tbody th{background:#eef1f3}"
+    ".semana small{display:block;font-size:11px;font-weight:normal;color:#444}"
+    ".c{background:#e3eefb;border-left:3px solid #3d7cc9;padding:1px 3px;margin:1px 0}"
+    ".c.a{background:#eeeeee;border-left-color:#999999}"
+    ".c b,.c em{display:block}.c em{font-style:normal}.c span+span::before{content:' · '}"
+    "td.choque{background:#f9c9c9}"
+    ".x{color:#b00000;font-style:italic}"
+    ".fuera{margin-top:6px}.fuera ul{margin:2px 0;padding-left:20px}"
+    // Al imprimir, cada rejilla empieza hoja y, si cabe, entera en ella.
+    "@page{size:A4;margin:8mm}"
+    "@media print{body{margin:0;font-size:9px}.semana th,.semana td{padding:0 2px}.semana small{font-size:8px}"
+    ".c{margin:0}section.horario{margin-top:0}table.semana{break-inside:avoid}#revisar{break-inside:avoid-page}}";
+
+constexpr bool sin_lo_que_se_escapa(std::string_view texto) {
+  for (char c : texto)
+    if (c == '<' || c == '>' || c == '&' || c == '"') return false;
+  return true;
+}
+static_assert(sin_lo_que_se_escapa(kEstilo));
+
+enum class Vista { profesor, unidad, dependencia };
+
+Clase clase_de(Vista v) {
+  switch (v) {
+    case Vista::profesor: return Clase::profesor;
+    case Vista::unidad: return Clase::unidad;
+    case Vista::dependencia: return Clase::dependencia;
+  }
+  return Clase::profesor;
+}
+
+std::string entradas_en_texto(std::size_t n) { return std::to_string(n) + (n == 1 ? " entrada" : " entradas"); }
+
+std::string entre_comillas(std::string_view texto) { return "«" + std::string(texto) + "»"; }
+
+class Pagina {
+ public:
+  Pagina(const Semana& semana, const DatosPagina& datos, EscritorHtml& html)
+      : s_(semana), datos_(datos), h_(html), tramos_(semana.origen().tramos()) {
+    for (Clase clase : {Clase::profesor, Clase::materia, Clase::actividad, Clase::unidad, Clase::dependencia}) {
+      const auto i = static_cast<std::size_t>(clase);
+      orden_[i] = semana.en_orden(clase);
+      rango_[i].assign(orden_[i].size(), 0);
+      for (std::uint32_t r = 0; r < orden_[i].size(); ++r) rango_[i][orden_[i][r]] = r;
+      // Los que se llaman igual comparten el puesto del primero: en una celda, la misma
+      // materia con otra clave (de otro curso) va en el mismo bloque.
+      mismo_nombre_[i].assign(orden_[i].size(), 0);
+      for (std::uint32_t r = 0; r < orden_[i].size(); ++r) {
+        const Elemento& e = semana.elementos(clase)[orden_[i][r]];
+        const Elemento* anterior = r > 0 ? &semana.elementos(clase)[orden_[i][r - 1]] : nullptr;
+        mismo_nombre_[i][orden_[i][r]] = anterior != nullptr && anterior->nombre == e.nombre &&
+                                                 anterior->conocido == e.conocido
+                                             ? mismo_nombre_[i][orden_[i][r - 1]]
+                                             : r;
+      }
+    }
+    for (const Choque& c : semana.choques()) choques_.emplace_back(c.profesor, c.dia, c.tramo);
+    for (const Tramo& t : tramos_) horas_.push_back(hora(t.inicio) + "–" + hora(t.fin));
+    std::sort(choques_.begin(), choques_.end());
+  }
+
+  void escribir() {
+    h_.abrir("html");
+    h_.atributo("lang", "es");
+    h_.salto();
+    cabeza();
+    h_.abrir("body");
+    h_.salto();
+    h_.elemento("h1", "Horarios del resultado " + entre_comillas(datos_.resultado));
+    h_.abrir("p");
+    h_.texto("Con los nombres, las claves y los tramos horarios del archivo de la administración " +
+             entre_comillas(datos_.origen) + ".");
+    if (!datos_.fecha.empty()) h_.texto(" El resultado lleva la fecha " + datos_.fecha + ".");
+    h_.cerrar();
+    h_.elemento("p", cuentas(), "cuenta");
+    h_.salto();
+    revisar();
+    indice();
+    for (Vista v : {Vista::profesor, Vista::unidad, Vista::dependencia}) rejillas(v);
+    h_.cerrar();  // body
+    h_.salto();
+    h_.cerrar();  // html
+  }
+
+ private:
+  const std::vector<Elemento>& lista(Clase c) const { return s_.elementos(c); }
+  std::uint32_t rango(Clase c, std::uint32_t i) const {
+    return i == kNinguno ? kNinguno : rango_[static_cast<std::size_t>(c)][i];
+  }
+
+  static const char* prefijo(Clase c) {
+    switch (c) {
+      case Clase::profesor: return "p";
+      case Clase::unidad: return "u";
+      case Clase::dependencia: return "d";
+      default: return "";
+    }
+  }
+  std::uint32_t por_nombre(Clase c, std::uint32_t i) const {
+    return i == kNinguno ? kNinguno : mismo_nombre_[static_cast<std::size_t>(c)][i];
+  }
+  std::string id(Clase c, std::uint32_t i) const { return prefijo(c) + std::to_string(rango(c, i) + 1); }
+
+  std::string cuentas() const {
+    const auto n = [&](Clase c, const char* uno, const char* varios) {
+      const std::size_t k = lista(c).size();
+      return std::to_string(k) + " " + (k == 1 ? uno : varios);
+    };
+    return n(Clase::profesor, "profesor", "profesores") + ", " + n(Clase::unidad, "unidad", "unidades") + " y " +
+           n(Clase::dependencia, "dependencia", "dependencias") + "; " + entradas_en_texto(s_.entradas().size()) + ".";
+  }
+
+  void cabeza() {
+    h_.abrir("head");
+    h_.abrir("meta");
+    h_.atributo("charset", "utf-8");
+    h_.cerrar_vacio();
+    h_.elemento("title", "Horarios de " + datos_.resultado);
+    h_.elemento("style", kEstilo);
+    h_.cerrar();
+    h_.salto();
+  }
+
+  // El nombre de un elemento en un elemento HTML; si el origen no lo conoce, su clave,
+  // señalada (clase x).
+  void nombre(Clase c, std::uint32_t i, const char* etiqueta) {
+    const Elemento& e = lista(c)[i];
+    h_.abrir(etiqueta);
+    if (!e.conocido) h_.atributo("class", "x");
+    h_.texto(e.nombre);
+    h_.cerrar();
+  }
+
+  // Un enlace a la rejilla de un elemento, con su nombre (o su clave, señalada).
+  void enlace(Clase c, std::uint32_t i) {
+    const Elemento& e = lista(c)[i];
+    h_.abrir("a");
+    h_.atributo("href", "#" + id(c, i));
+    if (!e.conocido) h_.atributo("class", "x");
+    h_.texto(e.conocido ? e.nombre : entre_comillas(e.nombre));
+    h_.cerrar();
+  }
+
+  // Una lista de enlaces en orden de nombre: "A", "A y B", "A, B y C"; los nombres de
+  // profesor, que llevan coma, separados por punto y coma.
+  void enlaces(Clase c, std::vector<std::uint32_t> elementos) {
+    std::sort(elementos.begin(), elementos.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rango(c, a) < rango(c, b); });
+    for (std::size_t k = 0; k < elementos.size(); ++k) {
+      if (k > 0) h_.texto(k + 1 == elementos.size() ? " y " : c == Clase::profesor ? "; " : ", ");
+      enlace(c, elementos[k]);
+    }
+  }
+
+  // Lo que se hace: la materia, o la actividad si no la hay.
+  std::string que_en_texto(const Entrada& e) const {
+    if (e.materia != kNinguno) {
+      std::string t = lista(Clase::materia)[e.materia].nombre;
+      if (e.actividad != kNinguno && lista(Clase::actividad)[e.actividad].clave != kActividadDocencia)
+        t += " (" + lista(Clase::actividad)[e.actividad].nombre + ")";
+      return t;
+    }
+    if (e.actividad == kNinguno) return "(sin materia ni actividad)";
+    const Elemento& a = lista(Clase::actividad)[e.actividad];
+    return a.clave == kActividadDocencia ? a.nombre + " (sin materia)" : a.nombre;
+  }
+  bool que_conocido(const Entrada& e) const {
+    if (e.materia != kNinguno) {
+      if (!lista(Clase::materia)[e.materia].conocido) return false;
+    } else if (e.actividad == kNinguno || lista(Clase::actividad)[e.actividad].clave == kActividadDocencia) {
+      return false;
+    }
+    return e.actividad == kNinguno || lista(Clase::actividad)[e.actividad].conocido;
+  }
+
+  // Lo que hace una entrada, en una línea: "Matemáticas, E1A, B002" (desde el profesor).
+  std::string entrada_en_texto(const Entrada& e) const {
+    std::string t = que_en_texto(e);
+    if (e.unidad != kNinguno) t += ", " + lista(Clase::unidad)[e.unidad].nombre;
+    if (e.dependencia != kNinguno) t += ", " + lista(Clase::dependencia)[e.dependencia].nombre;
+    return t;
+  }
+
+  std::string tramo_en_texto(std::uint32_t t) const {
+    const Tramo& tramo = tramos_[t];
+    return tramo.texto + " (" + hora(tramo.inicio) + "–" + hora(tramo.fin) + ")";
+  }
+
+  // Cuándo es una entrada rara, con sus textos: "día «9», Tramo 1 (08:25–09:20)".
+  std::string momento(const EntradaRara& r) const {
+    std::string t;
+    const auto dia = leer_entero(r.dia);
+    if (dia && *dia >= 1 && *dia <= kDiasSemana) {
+      t = kDiasMinuscula[static_cast<std::size_t>(*dia)];
+    } else {
+      t = r.dia.empty() ? std::string("sin día") : "día " + entre_comillas(r.dia);
+    }
+    const auto ini = leer_entero(r.horini);
+    const auto fin = leer_entero(r.horfin);
+    const std::string horas = (ini ? hora(*ini) : entre_comillas(r.horini)) + "–" + (fin ? hora(*fin) : entre_comillas(r.horfin));
+    const Entrada& e = s_.entradas()[r.entrada];
+    t += ", ";
+    if (r.tramo.empty()) {
+      t += "sin tramo (horas " + horas + ")";
+    } else if (e.tramo != kNinguno) {
+      t += tramo_en_texto(e.tramo);
+      if (r.motivo == EntradaRara::Motivo::horas_distintas) t += ", con las horas " + horas + ", que no son las del tramo";
+    } else {
+      t += "tramo " + entre_comillas(r.tramo) + " (horas " + horas + ")";
+    }
+    return t;
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Lo que conviene revisar
+
+  void caso(const char* id, const std::string& titulo, std::size_t cuantos) {
+    h_.abrir("div");
+    h_.atributo("class", "caso");
+    h_.atributo("id", id);
+    h_.elemento("h3", titulo + ": " + std::to_string(cuantos));
+    if (cuantos == 0) h_.elemento("p", "Ninguno.", "ninguno");
+  }
+
+  void revisar() {
+    h_.abrir("section");
+    h_.atributo("id", "revisar");
+    h_.elemento("h2", "Para revisar antes de enviar");
+
+    caso("choques", "Profesores en dos dependencias a la vez", s_.choques().size());
+    if (!s_.choques().empty()) {
+      h_.abrir("ul");
+      for (const Choque& c : s_.choques()) {
+        h_.abrir("li");
+        enlace(Clase::profesor, c.profesor);
+        h_.texto(std::string(": ") + kDiasMinuscula[c.dia] + ", " + tramo_en_texto(c.tramo) + ", en ");
+        const auto dependencias = s_.dependencias(c);
+        enlaces(Clase::dependencia, std::vector<std::uint32_t>(dependencias.begin(), dependencias.end()));
+        h_.cerrar();
+      }
+      h_.cerrar();
+    }
+    h_.cerrar();
+    h_.salto();
+
+    caso("desconocidas", "Claves que el origen no conoce", s_.desconocidas().size());
+    if (!s_.desconocidas().empty()) {
+      h_.abrir("p");
+      h_.texto("En el índice y en las rejillas, cada una sale como su clave, ");
+      h_.elemento("span", "en rojo y en cursiva", "x");
+      h_.texto(".");
+      h_.cerrar();
+      h_.abrir("ul");
+      for (const ClaveDesconocida& d : s_.desconocidas()) desconocida(d);
+      h_.cerrar();
+    }
+    h_.cerrar();
+    h_.salto();
+
+    std::vector<const EntradaRara*> fuera;
+    for (const EntradaRara& r : s_.raras())
+      if (r.motivo != EntradaRara::Motivo::tramo_desconocido) fuera.push_back(&r);
+    caso("fuera", "Entradas fuera de los días o los tramos del origen", fuera.size());
+    if (!fuera.empty()) {
+      h_.abrir("ul");
+      for (const EntradaRara* r : fuera) {
+        const Entrada& e = s_.entradas()[r->entrada];
+        h_.abrir("li");
+        enlace(Clase::profesor, e.profesor);
+        h_.texto(": " + momento(*r) + ": " + entrada_en_texto(e));
+        h_.cerrar();
+      }
+      h_.cerrar();
+    }
+    h_.cerrar();
+    h_.salto();
+
+    caso("sin-entradas", "Profesores del origen sin entradas", s_.sin_entradas().size());
+    if (!s_.sin_entradas().empty()) {
+      h_.abrir("ul");
+      h_.atributo("class", "indice");
+      for (const SinEntradas& p : s_.sin_entradas()) {
+        h_.abrir("li");
+        if (p.profesor != kNinguno) {
+          enlace(Clase::profesor, p.profesor);
+        } else {
+          h_.texto(p.nombre);
+        }
+        h_.cerrar();
+      }
+      h_.cerrar();
+    }
+    h_.cerrar();
+    h_.salto();
+
+    if (s_.compartidas() > 0) {
+      const std::size_t n = s_.compartidas();
+      h_.elemento("p",
+                  std::to_string(n) + (n == 1 ? " vez" : " veces") +
+                      " un profesor tiene varias unidades o materias en una sola dependencia a la vez: son clases "
+                      "compartidas, no choques.",
+                  "nota");
+    }
+    h_.cerrar();  // section
+    h_.salto();
+  }
+
+  void desconocida(const ClaveDesconocida& d) {
+    h_.abrir("li");
+    const auto con_clave = [&](const char* que) {
+      h_.texto(std::string(que) + " ");
+      // Las unidades y las dependencias (y los profesores) tienen rejilla propia.
+      if (d.elemento != kNinguno && *prefijo(d.clase) != '\0') {
+        enlace(d.clase, d.elemento);
+      } else {
+        h_.elemento("span", entre_comillas(d.clave), "x");
+      }
+      h_.texto(": " + entradas_en_texto(d.entradas));
+    };
+    switch (d.clase) {
+      case Clase::profesor: con_clave("Profesor"); break;
+      case Clase::materia:
+        if (d.clave.empty()) {
+          h_.texto("Entradas de docencia sin materia: " + std::to_string(d.entradas));
+        } else {
+          con_clave("Materia");
+        }
+        break;
+      case Clase::actividad:
+        if (d.clave.empty()) {
+          h_.texto("Entradas sin materia ni actividad: " + std::to_string(d.entradas));
+        } else {
+          con_clave("Actividad");
+        }
+        break;
+      case Clase::unidad: con_clave("Unidad"); break;
+      case Clase::dependencia: con_clave("Dependencia"); break;
+      case Clase::tramo: con_clave("Tramo"); break;
+    }
+    if (d.clase != Clase::profesor) {
+      h_.texto(d.profesores.size() == 1 ? ", en el horario de " : ", en los horarios de ");
+      enlaces(Clase::profesor, d.profesores);
+    }
+    h_.texto(".");
+    h_.cerrar();
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Índice
+
+  void indice() {
+    h_.abrir("nav");
+    h_.atributo("id", "indice");
+    h_.elemento("h2", "Índice");
+    const auto parte = [&](Clase c, const char* titulo) {
+      const auto& orden = orden_[static_cast<std::size_t>(c)];
+      h_.elemento("h3", std::string(titulo) + ": " + std::to_string(orden.size()));
+      if (orden.empty()) return;
+      h_.abrir("ul");
+      h_.atributo("class", "indice");
+      for (std::uint32_t i : orden) {
+        h_.abrir("li");
+        enlace(c, i);
+        h_.cerrar();
+      }
+      h_.cerrar();
+      h_.salto();
+    };
+    parte(Clase::profesor, "Profesores");
+    parte(Clase::unidad, "Unidades");
+    parte(Clase::dependencia, "Dependencias");
+    h_.cerrar();
+    h_.salto();
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Rejillas
+
+  // De quién es la rejilla de una entrada en una vista, qué va fijo en su bloque y qué va
+  // en su lista.
+  static std::uint32_t dueno(Vista v, const Entrada& e) {
+    switch (v) {
+      case Vista::profesor: return e.profesor;
+      case Vista::unidad: return e.unidad;
+      case Vista::dependencia: return e.dependencia;
+    }
+    return kNinguno;
+  }
+  static Clase clase_fija(Vista v) { return v == Vista::dependencia ? Clase::profesor : Clase::dependencia; }
+  static std::uint32_t fijo(Vista v, const Entrada& e) { return v == Vista::dependencia ? e.profesor : e.dependencia; }
+  static Clase clase_lista(Vista v) { return v == Vista::unidad ? Clase::profesor : Clase::unidad; }
+  static std::uint32_t de_lista(Vista v, const Entrada& e) { return v == Vista::unidad ? e.profesor : e.unidad; }
+
+  void rejillas(Vista v) {
+    const Clase clase = clase_de(v);
+    const auto& entradas = s_.entradas();
+    // Las entradas de la vista repartidas por rejilla en el orden de las rejillas (un
+    // recuento por rejilla y un solo paso); dentro de cada una, las de la semana por tramo,
+    // día y bloque, y detrás las que no caben en ella.
+    const std::size_t rejillas = lista(clase).size();
+    std::vector<std::uint32_t> desde(rejillas + 1, 0);
+    for (const Entrada& e : entradas)
+      if (dueno(v, e) != kNinguno) ++desde[rango(clase, dueno(v, e)) + 1];
+    for (std::size_t r = 0; r < rejillas; ++r) desde[r + 1] += desde[r];
+    std::vector<std::uint32_t> orden(desde.back());
+    {
+      std::vector<std::uint32_t> siguiente(desde.begin(), desde.end() - 1);
+      for (std::uint32_t i = 0; i < entradas.size(); ++i)
+        if (dueno(v, entradas[i]) != kNinguno) orden[siguiente[rango(clase, dueno(v, entradas[i]))]++] = i;
+    }
+    const auto clave = [&](std::uint32_t i) {
+      const Entrada& e = entradas[i];
+      return std::make_tuple(!e.en_rejilla(), e.tramo, e.dia, por_nombre(Clase::materia, e.materia),
+                             por_nombre(Clase::actividad, e.actividad), rango(clase_fija(v), fijo(v, e)),
+                             rango(clase_lista(v), de_lista(v, e)), i);
+    };
+    for (std::size_t r = 0; r < rejillas; ++r) {
+      const auto suyas = std::span<std::uint32_t>(orden).subspan(desde[r], desde[r + 1] - desde[r]);
+      std::sort(suyas.begin(), suyas.end(), [&](std::uint32_t a, std::uint32_t b) { return clave(a) < clave(b); });
+      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], suyas);
+    }
+  }
+
+  void rejilla(Vista v, std::uint32_t elemento, std::span<const std::uint32_t> suyas) {
+    const Clase clase = clase_de(v);
+    const auto& entradas = s_.entradas();
+    h_.abrir("section");
+    h_.atributo("class", "horario");
+    h_.atributo("id", id(clase, elemento));
+    h_.abrir("h2");
+    h_.texto(v == Vista::profesor ? "Profesor: " : v == Vista::unidad ? "Unidad: " : "Dependencia: ");
+    nombre(clase, elemento, "span");
+    h_.cerrar();
+    h_.elemento("p", entradas_en_texto(suyas.size()), "cuenta");
+
+    h_.abrir("table");
+    h_.atributo("class", "semana");
+    h_.abrir("thead");
+    h_.abrir("tr");
+    h_.abrir("th");
+    h_.atributo("class", "esquina");
+    h_.texto("Tramo");
+    h_.cerrar();
+    for (int d = 1; d <= s_.ultimo_dia(); ++d) h_.elemento("th", kDias[static_cast<std::size_t>(d)]);
+    h_.cerrar();
+    h_.cerrar();
+    h_.abrir("tbody");
+    h_.salto();
+    std::size_t k = 0;
+    for (std::uint32_t t = 0; t < tramos_.size(); ++t) {
+      h_.abrir("tr");
+      h_.abrir("th");
+      h_.texto(tramos_[t].texto);
+      h_.elemento("small", horas_[t]);
+      h_.cerrar();
+      for (int d = 1; d <= s_.ultimo_dia(); ++d) {
+        std::size_t fin = k;
+        while (fin < suyas.size() && entradas[suyas[fin]].en_rejilla() && entradas[suyas[fin]].tramo == t &&
+               entradas[suyas[fin]].dia == d)
+          ++fin;
+        celda(v, elemento, static_cast<std::uint8_t>(d), t, suyas.subspan(k, fin - k));
+        k = fin;
+      }
+      h_.cerrar();
+      h_.salto();
+    }
+    h_.cerrar();  // tbody
+    h_.cerrar();  // table
+    if (k < suyas.size()) fuera_de_rejilla(v, suyas.subspan(k));
+    h_.cerrar();  // section
+    h_.salto();
+  }
+
+  void celda(Vista v, std::uint32_t elemento, std::uint8_t dia, std::uint32_t tramo, std::span<const std::uint32_t> aqui) {
+    const auto& entradas = s_.entradas();
+    h_.abrir("td");
+    if (v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo))) {
+      h_.atributo("class", "choque");
+    }
+    for (std::size_t i = 0; i < aqui.size();) {
+      const Entrada& primera = entradas[aqui[i]];
+      std::size_t fin = i;
+      const auto mismo_bloque = [&](const Entrada& e) {
+        return por_nombre(Clase::materia, e.materia) == por_nombre(Clase::materia, primera.materia) &&
+               por_nombre(Clase::actividad, e.actividad) == por_nombre(Clase::actividad, primera.actividad) &&
+               fijo(v, e) == fijo(v, primera);
+      };
+      while (fin < aqui.size() && mismo_bloque(entradas[aqui[fin]]))
+        ++fin;
+      bloque(v, aqui.subspan(i, fin - i));
+      i = fin;
+    }
+    h_.cerrar();
+  }
+
+  // Las entradas de una celda con los mismos nombres de materia y actividad y lo mismo fijo
+  // de la vista.
+  void bloque(Vista v, std::span<const std::uint32_t> juntas) {
+    const auto& entradas = s_.entradas();
+    const Entrada& e = entradas[juntas.front()];
+    h_.abrir("div");
+    h_.atributo("class", e.materia == kNinguno ? "c a" : "c");
+    h_.abrir("b");
+    if (!que_conocido(e)) h_.atributo("class", "x");
+    h_.texto(que_en_texto(e));
+    h_.cerrar();
+    for (std::uint32_t i : juntas)
+      if (de_lista(v, entradas[i]) != kNinguno) nombre(clase_lista(v), de_lista(v, entradas[i]), "span");
+    if (fijo(v, e) != kNinguno) nombre(clase_fija(v), fijo(v, e), "em");
+    h_.cerrar();
+  }
+
+  void fuera_de_rejilla(Vista v, std::span<const std::uint32_t> fuera) {
+    const auto& entradas = s_.entradas();
+    const auto& raras = s_.raras();
+    h_.abrir("div");
+    h_.atributo("class", "fuera");
+    h_.elemento("h3", "Fuera de la rejilla: " + entradas_en_texto(fuera.size()));
+    h_.abrir("ul");
+    for (std::uint32_t i : fuera) {
+      // Las raras están en el orden de las entradas.
+      const auto r = std::lower_bound(raras.begin(), raras.end(), i,
+                                      [](const EntradaRara& a, std::uint32_t b) { return a.entrada < b; });
+      const Entrada& e = entradas[i];
+      h_.abrir("li");
+      h_.texto(momento(*r) + ": " + entrada_en_texto(e));
+      if (v != Vista::profesor) {
+        h_.texto(", ");
+        enlace(Clase::profesor, e.profesor);
+      }
+      h_.cerrar();
+    }
+    h_.cerrar();
+    h_.cerrar();
+  }
+
+  const Semana& s_;
+  const DatosPagina& datos_;
+  EscritorHtml& h_;
+  const std::vector<Tramo>& tramos_;
+  std::array<std::vector<std::uint32_t>, 5> orden_;  // por clase, los elementos en orden de nombre
+  std::array<std::vector<std::uint32_t>, 5> rango_;  // por clase, la posición de cada elemento en orden_
+  std::array<std::vector<std::uint32_t>, 5> mismo_nombre_;  // por clase, el puesto del primero con su nombre
+  std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>> choques_;  // profesor, día, tramo
+  std::vector<std::string> horas_;  // "08:00–08:55" de cada tramo
+};
+
+}  // namespace
+
+void escribir_pagina(const Semana& semana, const DatosPagina& datos, ArchivoEnEscritura& salida) {
+  EscritorHtml html(salida);
+  Pagina(semana, datos, html).escribir();
+  html.terminar();
+}
+
+}  // namespace tts::horarios
