@@ -495,7 +495,7 @@ std::map<std::string, std::vector<std::string>> quejas_de_la_ventana() {
   {
     Pantalla p;
     Estado estado;
-    estado.ModoAnfitrion = 2;
+    estado.ModoAnfitrion = ModoVentana::anfitrion;
     fs::create_directory(tmp / "Tamsel.ini");
     (void)al_cerrar_ventana(estado, p, tmp / "Tamsel.ini");
     quejas["una carpeta en lugar de Tamsel.ini"] = p.dicho;
@@ -505,9 +505,15 @@ std::map<std::string, std::vector<std::string>> quejas_de_la_ventana() {
     const char* antes = std::getenv("WINEPREFIX");
     const std::string guardado = antes != nullptr ? antes : "";
     prueba::poner_entorno("WINEPREFIX", (tmp / "wine").c_str());
-    pedir_ayuda(p, {tmp / "no" / std::string(kPaginaAyuda)}, [](const PeticionAyuda&) {}, 0);
-    prueba::poner_entorno("WINEPREFIX", antes != nullptr ? guardado.c_str() : nullptr);
+    pedir_ayuda(p, {tmp / "no" / std::string(kPaginaAyuda)});
     quejas["sin la ayuda del programa de horarios ni la propia"] = p.dicho;
+    // La página existe, pero nada la abre (esta Interfaz contesta que no se abrió).
+    Pantalla q;
+    const fs::path pagina = tmp / std::string(kPaginaAyuda);
+    prueba::escribir_archivo(pagina, "<html></html>");
+    pedir_ayuda(q, {pagina});
+    quejas["una ayuda que nada abre"] = q.dicho;
+    prueba::poner_entorno("WINEPREFIX", antes != nullptr ? guardado.c_str() : nullptr);
   }
   return quejas;
 }
@@ -551,6 +557,7 @@ TEST(Ayuda, CadaLineaTieneSuEntradaYCadaEntradaSale) {
   claves_de_caso["un identificador de ventana con 0x delante"] = {"error-identificador-ventana"};
   claves_de_caso["una carpeta en lugar de Tamsel.ini"] = {"error-tamsel-ini"};
   claves_de_caso["sin la ayuda del programa de horarios ni la propia"] = {"error-ayuda"};
+  claves_de_caso["una ayuda que nada abre"] = {"error-no-se-abre"};
 
   std::vector<std::string> sin_entrada, dudosas;
   std::map<std::string, std::set<std::string>> dadas;  // caso -> claves que dio
