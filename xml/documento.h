@@ -24,6 +24,9 @@ struct _xmlDoc;
 namespace tts {
 
 class Documento;
+namespace xml_interno {
+struct AccesoLibxml2;  // lo que ven de los nodos las demás piezas de xml/ (xml/interno.h)
+}  // namespace xml_interno
 
 class Nodo {
  public:
@@ -43,10 +46,10 @@ class Nodo {
   void anadir_hijo(Nodo hijo);               // el nodo pasa a ser el último hijo; Error si es un antepasado
   void quitar_hijo(Nodo hijo);               // el hijo sale con todo su contenido (y se libera); Error si no es hijo
 
-  _xmlNode* crudo() const { return nodo_; }
 
  private:
   friend class Documento;
+  friend struct xml_interno::AccesoLibxml2;
   explicit Nodo(_xmlNode* n) : nodo_(n) {}
   _xmlNode* nodo_ = nullptr;
 };
@@ -95,8 +98,7 @@ class Documento {
  private:
   // La lectura del sobre en flujo deja en un Documento lo que el origen tiene fuera de su
   // raíz; la escritura en flujo construye sus elementos en él y los suelta al escribirlos.
-  friend class Sobre;
-  friend class EscrituraXml;
+  friend struct xml_interno::AccesoLibxml2;
   explicit Documento(_xmlDoc* arbol);  // se queda con el árbol
   void liberar(Nodo suelto);           // libera un elemento que no está en el árbol
 

@@ -14,7 +14,7 @@
 #include "comun/texto.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
-#include "xml/reguardado.h"
+#include "xml/cabecera.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -83,25 +83,19 @@ TEST(Carga, ReguardadoEnUtf8SeReconoceSobreLosBytes) {
       {"codificación fuera de la declaración", "<S encoding=\"ISO-8859-1\">ñ</S>", std::nullopt},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(utf8_declarado_de_un_byte(c.bytes), c.leido_como_utf8) << c.nombre;
-    // A trozos, como se lee un archivo: la declaración en el primero y el resto cortado en
-    // cualquier punto, también a mitad de un carácter, o byte a byte.
-    const std::size_t declaracion = std::min(c.bytes.size(), c.bytes.find("?>") == std::string::npos
-                                                                 ? c.bytes.size()
-                                                                 : c.bytes.find("?>") + 2);
-    for (std::size_t corte = declaracion; corte <= c.bytes.size(); ++corte) {
-      RevisionReguardado r;
+    EXPECT_EQ(xml_interno::revisar_cabecera(c.bytes, c.nombre), c.leido_como_utf8) << c.nombre;
+    // A trozos, como se lee un archivo: cortado en cualquier punto, también a mitad de la
+    // declaración o de un carácter, o byte a byte.
+    for (std::size_t corte = 0; corte <= c.bytes.size(); ++corte) {
+      xml_interno::RevisionCabecera r(c.nombre);
       r.anadir(std::string_view(c.bytes).substr(0, corte));
       r.anadir(std::string_view(c.bytes).substr(corte));
       EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", cortado en " << corte;
     }
-    RevisionReguardado r;
-    r.anadir(std::string_view(c.bytes).substr(0, declaracion));
-    for (std::size_t i = declaracion; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
+    xml_interno::RevisionCabecera r(c.nombre);
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
     EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", byte a byte";
   }
-  EXPECT_EQ(codificacion_declarada("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?><a/>"), "UTF-16");
-  EXPECT_EQ(codificacion_declarada("<?xml-stylesheet encoding=\"UTF-8\"?><a/>"), "");
 }
 
 TEST(Carga, ElArchivoRealReguardadoEnUtf8SeLeeYSeGuardaComoElOriginal) {
@@ -218,11 +212,11 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
        },
        {"es una carpeta, no un archivo"}},
       {"vacío", archivo("vacio.xml", ""), {"está vacío", "Elija el archivo XML"}},
-      {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío o no es un archivo XML", "línea "}},
+      {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío: no tiene más que espacios y saltos de línea", "Elija el archivo XML"}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
-       {"no es un XML válido", "línea 1"}},
+       {"no es un archivo XML: no empieza por una etiqueta («<»)"}},
       {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"),
-       {"no es un XML válido (línea 1, columna 1)", "no es un archivo XML"}},
+       {"no es un archivo XML: no empieza por una etiqueta («<»). Elija el archivo XML que exportó la administración."}},
       {"cortado en un elemento", archivo("cortado.xml", bueno.substr(0, bueno.find("Matem") + 4)),
        {"acaba antes de cerrar la etiqueta <dato>", "cortado o incompleto", "cópielo de nuevo"}},
       {"etiquetas cruzadas", archivo("cruzado.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n</SERVICIO>\n"),
@@ -253,9 +247,11 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"bomba de entidades", archivo("bomba.xml", bomba), {"declara un DTD o entidades", "que no se admiten"}},
       {"entidad externa", archivo("externa.xml", externa), {"declara un DTD o entidades", "que no se admiten"}},
       {"DTD externo", archivo("dtd.xml", dtd_externo), {"declara un DTD o entidades", "que no se admiten"}},
-      // Un error sin frase propia: frase general con el texto de la biblioteca detrás.
+      // Un error sin frase propia: frase general con el número del error, sin el texto inglés
+      // de la biblioteca.
       {"error sin frase propia", archivo("comentario.xml", "<SERVICIO><!-- a -- b --></SERVICIO>"),
-       {"no es un XML válido (línea 1", "el analizador dice «Double hyphen within comment"}},
+       {"no es un XML válido (línea 1, columna 18): el analizador XML da el error número 80, que esta utilidad no "
+        "sabe explicar. Si lo ha cambiado con un editor"}},
       {"un millón de niveles de anidamiento", archivo("hondo.xml", [] {
          std::string t;
          for (int i = 0; i < 1000000; ++i) t += "<grupo_datos>";
@@ -291,7 +287,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
                      },
                      {"no se puede leer", "sin permiso"}});
   }
-  // Lo que la biblioteca dice en inglés no llega al usuario, salvo en la frase general.
+  // Lo que la biblioteca dice en inglés no llega al usuario.
   const char* const kIngles[] = {"expected", "mismatch", "Premature", "mandates value", "Input is not", "not found",
                                  "Extra content", "not defined", "Unsupported", "allowed", "Document", "invalid"};
   for (const auto& c : casos) {
@@ -305,9 +301,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       for (const auto& palabras : c.mensaje) EXPECT_THAT(e.what(), HasSubstr(palabras)) << c.nombre;
       EXPECT_THAT(e.what(), HasSubstr("«" + texto_ruta(ruta) + "»")) << c.nombre;
       EXPECT_THAT(e.what(), Not(HasSubstr("root:"))) << c.nombre;
-      if (std::string(c.nombre) != "error sin frase propia") {
-        for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
-      }
+      for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
     }
     // La lectura en flujo rechaza el mismo archivo con el mismo mensaje.
     const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });

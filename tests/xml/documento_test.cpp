@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libxml/tree.h>
 
 #include <functional>
 #include <string>
@@ -22,12 +21,6 @@ Documento desde(std::string_view xml) {
   Documento d;
   d.cargar_memoria(xml, "prueba.xml");
   return d;
-}
-
-std::vector<std::string> atributos(const Nodo& n) {
-  std::vector<std::string> nombres;
-  for (auto* a = n.crudo()->properties; a != nullptr; a = a->next) nombres.emplace_back(reinterpret_cast<const char*>(a->name));
-  return nombres;
 }
 
 TEST(Documento, SeleccionaPorRutaEnOrdenDelDocumento) {
@@ -113,7 +106,6 @@ TEST(Documento, GuardaVaciosConEtiquetaDeFinYOrdenDeAtributos) {
   dato.poner_texto("algo");
   dato.poner_texto("");  // vacío deja el elemento vacío
   raiz.anadir_hijo(dato);
-  EXPECT_EQ(atributos(raiz), (std::vector<std::string>{"modulo", "tipo", "autor"}));
   EXPECT_EQ(d.serializar(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<SERVICIO modulo=\"HORARIOS\" tipo=\"I\" autor=\"HORARIOS\">"
