@@ -1,6 +1,7 @@
 #include "xml/cabecera.h"
 
 #include "comun/error.h"
+#include "comun/texto.h"
 #include "xml/codificaciones.h"
 #include "xml/frases_error.h"
 #include "xml/interno.h"
@@ -209,8 +210,8 @@ void RevisionCabecera::comprobar_declarada() {
   reguardable_ = admitida->reguardable && !utf16;
 }
 
-// Recorre los bytes como UTF-8 estricto (sin formas largas, sin sustitutos, hasta U+10FFFF),
-// con lo que quedó a medias del trozo anterior. final: no hay más bytes.
+// Recorre los bytes como UTF-8 (leer_utf8: sin formas largas, sin sustitutos, hasta
+// U+10FFFF), con lo que quedó a medias del trozo anterior. final: no hay más bytes.
 void RevisionCabecera::comprobar_utf8(std::string_view trozo, bool final) {
   std::string junto;
   if (!incompleto_.empty()) {
@@ -219,48 +220,23 @@ void RevisionCabecera::comprobar_utf8(std::string_view trozo, bool final) {
     junto.append(trozo);
     trozo = junto;
   }
-  std::size_t i = 0;
-  while (i < trozo.size()) {
-    const auto b = static_cast<unsigned char>(trozo[i]);
-    if (b < 0x80) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(trozo.data());
+  for (std::size_t i = 0; i < trozo.size();) {
+    if (bytes[i] < 0x80) {
       ++i;
       continue;
     }
-    std::size_t largo;
-    char32_t minimo;
-    char32_t c;
-    if ((b & 0xE0) == 0xC0) {
-      largo = 2, minimo = 0x80, c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      largo = 3, minimo = 0x800, c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      largo = 4, minimo = 0x10000, c = b & 0x07;
-    } else {
-      utf8_ = false;
+    const CaracterUtf8 c = leer_utf8(bytes + i, trozo.size() - i);
+    if (c.partido && !final) {
+      incompleto_.assign(trozo.substr(i));  // puede seguir en el trozo siguiente
       return;
     }
-    if (i + largo > trozo.size()) {
-      // A medias: puede seguir en el trozo siguiente, si lo hay.
-      for (std::size_t k = i + 1; k < trozo.size(); ++k)
-        if ((static_cast<unsigned char>(trozo[k]) & 0xC0) != 0x80) utf8_ = false;
-      if (final) utf8_ = false;
-      if (utf8_) incompleto_.assign(trozo.substr(i));
-      return;
-    }
-    for (std::size_t k = 1; k < largo; ++k) {
-      const auto t = static_cast<unsigned char>(trozo[i + k]);
-      if ((t & 0xC0) != 0x80) {
-        utf8_ = false;
-        return;
-      }
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c.largo == 0) {
       utf8_ = false;
       return;
     }
     multibyte_ = true;
-    i += largo;
+    i += c.largo;
   }
 }
 

@@ -312,10 +312,23 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
   }
 }
 
-TEST(Carga, UnTextoDeDiezMillonesDeBytesJustosSeAdmite) {
-  Documento d;
-  d.cargar_memoria("<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>", "justo.xml");
-  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto().size(), 10000000u);
+// El largo admitido es el de cada texto seguido: lo que la carga entera deja en un solo nodo.
+// Un CDATA, un comentario o una etiqueta lo cortan; el que llega justo al límite se admite.
+TEST(Carga, CadaTextoSeguidoCabeEnElLimite) {
+  const std::string seis(6000000, 'x');
+  const std::string casos[] = {
+      "<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<![CDATA[" + seis + "]]>" + seis + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<!-- corte -->" + seis + "<?corte?>" + seis + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<b/>" + seis + "</dato><dato>" + seis + "</dato></SERVICIO>",
+  };
+  constexpr std::string_view kDato[] = {"DATO"};
+  for (const auto& xml : casos) {
+    Documento d;
+    d.cargar_memoria(xml, "justo.xml");
+    EXPECT_GE(d.elemento_raiz().texto().size(), 10000000u);
+    EXPECT_NO_THROW(Sobre::leer_memoria(xml, kDato, "justo.xml"));
+  }
 }
 
 TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {
