@@ -211,8 +211,17 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
          return carpeta / "carpeta.xml";
        },
        {"es una carpeta, no un archivo"}},
-      {"vacío", archivo("vacio.xml", ""), {"está vacío", "Elija el archivo XML"}},
-      {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío: no tiene más que espacios y saltos de línea", "Elija el archivo XML"}},
+      {"vacío", archivo("vacio.xml", ""), {"está vacío: no tiene nada que leer", "Elija el archivo XML"}},
+      {"sólo blancos", archivo("blancos.xml", "  \n\n"),
+       {"está vacío: no tiene más que espacios y saltos de línea", "Elija el archivo XML"}},
+      {"sólo una marca de orden de bytes", archivo("marca.xml", "\xEF\xBB\xBF"), {"está vacío"}},
+      {"sólo la declaración y un comentario", archivo("prologo.xml", "<?xml version=\"1.0\"?>\n<!-- nada -->\n"),
+       {"(línea 3, columna 1): no tiene ningún elemento", "Elija el archivo XML"}},
+      {"declaración sin terminar", archivo("decl.xml", "<?xml version=\"1.0\" ?? ?>\n<SERVICIO/>"),
+       {"(línea 1, columna 21): la declaración «<?xml ...?>» de su principio está mal escrita",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}},
+      {"declaración sin versión", archivo("version.xml", "<?xml encoding=\"UTF-8\"?>\n<SERVICIO/>"),
+       {"la declaración «<?xml ...?>» de su principio está mal escrita"}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
        {"no es un archivo XML: no empieza por una etiqueta («<»)"}},
       {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"),
@@ -293,6 +302,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
   for (const auto& c : casos) {
     const auto ruta = c.preparar();
     Documento d;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     try {
       d.cargar(ruta);
@@ -307,6 +317,20 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
     const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });
     EXPECT_EQ(en_flujo, prueba::mensaje_de([&] { Documento().cargar(ruta); })) << c.nombre;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.nombre;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.nombre;
+    // Cada frase una vez: ningún consejo se repite.
+    std::vector<std::string> frases;
+    for (std::size_t i = 0, fin; i < en_flujo.size(); i = fin + 2) {
+      fin = std::min(en_flujo.find(". ", i), en_flujo.size());
+      frases.push_back(en_flujo.substr(i, fin - i));
+    }
+    std::sort(frases.begin(), frases.end());
+    EXPECT_EQ(std::adjacent_find(frases.begin(), frases.end()), frases.end()) << c.nombre << ": " << en_flujo;
+    for (const char* consejo : {"uelva a sacar", "Elija el archivo"}) {
+      const std::size_t primero = en_flujo.find(consejo);
+      EXPECT_TRUE(primero == std::string::npos || en_flujo.find(consejo, primero + 1) == std::string::npos)
+          << c.nombre << ": " << en_flujo;
+    }
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
   }
