@@ -25,7 +25,7 @@ struct Codificacion {
 std::optional<Codificacion> codificacion_admitida(std::string_view declarada);
 
 // Registra en libxml2 los nombres admitidos que no son el suyo, el conversor de windows-1252
-// (xml/windows1252.h) y el de ISO-8859-7 donde libxml2 no trae el suyo. Una sola vez, al
+// y el de ISO-8859-7 (xml/conversores.h) donde libxml2 no trae el suyo. Una sola vez, al
 // iniciar libxml2.
 void registrar_codificaciones();
 

@@ -5,9 +5,11 @@
 // UTF-8; la conversión a texto de un byte la hace el sobre (xml/sobre.h).
 //
 // Carga segura: lee los bytes del archivo y los analiza desde memoria, sin red, sin cargar
-// DTD ni entidades externas y con los límites de expansión de libxml2. Un archivo que no es
-// XML bien formado, o que declara un DTD o entidades, es un Error con una frase en castellano
-// que da la línea y la columna (xml/frases_error.h).
+// DTD ni entidades externas y con los límites de expansión de libxml2, en las codificaciones
+// que admite la utilidad (xml/codificaciones.h), igual que la lectura en flujo del sobre. Un
+// archivo que no es XML bien formado, que declara un DTD o entidades o que está en otra
+// codificación es un Error con una frase en castellano que da la línea y la columna
+// (xml/frases_error.h). La biblioteca no escribe nada en ninguna salida.
 #pragma once
 
 #include <cstddef>
@@ -63,14 +65,14 @@ class Documento {
   Documento(const Documento&) = delete;
   Documento& operator=(const Documento&) = delete;
 
-  // Carga el archivo; reemplaza lo que hubiera. Error si falta, no se puede leer, está vacío
-  // o no es XML bien formado (mensaje con archivo, línea y columna); tras un Error el
-  // documento sigue como estaba.
+  // Carga el archivo; reemplaza lo que hubiera. Error si falta, no se puede leer, está vacío,
+  // no es XML bien formado o no está en una codificación admitida (mensaje con archivo,
+  // línea y columna); tras un Error el documento sigue como estaba.
   void cargar(const std::filesystem::path& archivo);
   // Igual, desde bytes en memoria; nombre sirve para los mensajes.
   void cargar_memoria(std::string_view bytes, std::string_view nombre = "");
   // Tras cargar un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
-  // (xml/reguardado.h): la codificación declarada, que el documento conserva para guardar.
+  // (xml/cabecera.h): la codificación declarada, que el documento conserva para guardar.
   // Nada si el archivo se leyó como declara.
   const std::optional<std::string>& leido_como_utf8() const;
 
