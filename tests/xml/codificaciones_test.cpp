@@ -5,6 +5,8 @@
 // escriba nada en la salida estándar ni en la de errores.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <sstream>
@@ -342,6 +344,35 @@ TEST(Codificaciones, CadaByteAltoSeLeeComoDicenLasTablas) {
     }
   }
   EXPECT_EQ(leidas, 16u);
+}
+
+// Quien haya puesto sus manejadores de error en libxml2 los encuentra igual tras una lectura
+// o una escritura, y no recibe nada de ellas: los errores de la biblioteca se quedan en la
+// utilidad.
+struct Recogido {
+  int genericos = 0;
+  int estructurados = 0;
+};
+void generico(void* contexto, const char*, ...) { ++static_cast<Recogido*>(contexto)->genericos; }
+void estructurado(void* contexto, xmlError*) { ++static_cast<Recogido*>(contexto)->estructurados; }
+
+TEST(Codificaciones, LosManejadoresDeErrorDeLaBibliotecaQuedanComoEstaban) {
+  (void)leer(sobre("UTF-8", "x"));  // la biblioteca ya preparada
+  Recogido recogido;
+  xmlSetGenericErrorFunc(&recogido, generico);
+  xmlSetStructuredErrorFunc(&recogido, estructurado);
+  const Leido malo = leer(sobre("ISO-8859-7", "\xAE"));
+  const Leido bueno = leer(sobre("ISO-8859-7", "\xC1"));
+  const bool genericos_intactos = xmlGenericError == generico && xmlGenericErrorContext == &recogido;
+  const bool estructurados_intactos = xmlStructuredError == estructurado && xmlStructuredErrorContext == &recogido;
+  xmlSetGenericErrorFunc(nullptr, nullptr);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  EXPECT_THAT(malo.documento, HasSubstr(kBytesMalos));
+  EXPECT_EQ(bueno.guardado, sobre("ISO-8859-7", "\xC1"));
+  EXPECT_TRUE(genericos_intactos);
+  EXPECT_TRUE(estructurados_intactos);
+  EXPECT_EQ(recogido.genericos, 0);
+  EXPECT_EQ(recogido.estructurados, 0);
 }
 
 }  // namespace

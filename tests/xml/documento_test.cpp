@@ -185,6 +185,7 @@ TEST(Documento, OperacionesImposiblesSonError) {
       {"texto que no es UTF-8", [&] { raiz.poner_texto("\xE1rbol"); }, "El texto de «SERVICIO» no es texto UTF-8"},
       {"carácter de control", [&] { raiz.poner_texto("a\x01"); }, "lleva un carácter que XML no admite (código 1)"},
       {"U+FFFE en un atributo", [&] { raiz.poner_atributo("a", "x\xEF\xBF\xBE"); }, "(código 65534)"},
+      {"U+FFFF en un texto", [&] { raiz.poner_texto("x\xEF\xBF\xBF"); }, "(código 65535)"},
   };
   for (const auto& c : casos) {
     try {
