@@ -194,7 +194,7 @@ void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlCh
 
 }  // namespace
 
-void vigilar(_xmlSAXHandler& sax) {
+void vigilar(xmlSAXHandler& sax) {
   sax.serror = al_error;
   sax.internalSubset = al_dtd;
   sax.externalSubset = al_dtd;

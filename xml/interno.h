@@ -20,7 +20,6 @@
 
 #include "xml/documento.h"
 
-struct _xmlSAXHandler;
 
 namespace tts::xml_interno {
 
@@ -130,7 +129,7 @@ struct EstadoAnalisis {
 
 // Pone en sax los manejadores que anotan el primer error en el estado y detienen el
 // análisis ante un DTD o una declaración de entidad.
-void vigilar(_xmlSAXHandler& sax);
+void vigilar(xmlSAXHandler& sax);
 
 // La fuente de bytes de un análisis: cada llamada da el trozo siguiente, vacío al acabar.
 using Fuente = std::function<std::string_view()>;
