@@ -61,18 +61,26 @@ CaracterUtf8 leer_utf8(const unsigned char* bytes, std::size_t disponibles) {
   const unsigned char b = bytes[0];
   std::size_t largo = 0;
   char32_t u = 0;
+  // El segundo byte acota las formas largas (tras E0 y F0), los sustitutos (tras ED) y lo
+  // que pasa de U+10FFFF (tras F4); C0, C1 y de F5 en adelante nunca empiezan un carácter.
+  unsigned char minimo = 0x80;
+  unsigned char maximo = 0xBF;
   if (b < 0x80) {
     largo = 1;
     u = b;
-  } else if ((b & 0xE0) == 0xC0) {
+  } else if (b >= 0xC2 && b <= 0xDF) {
     largo = 2;
     u = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
+  } else if (b >= 0xE0 && b <= 0xEF) {
     largo = 3;
     u = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
+    if (b == 0xE0) minimo = 0xA0;
+    if (b == 0xED) maximo = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
     largo = 4;
     u = b & 0x07;
+    if (b == 0xF0) minimo = 0x90;
+    if (b == 0xF4) maximo = 0x8F;
   } else {
     return r;
   }
@@ -81,8 +89,9 @@ CaracterUtf8 leer_utf8(const unsigned char* bytes, std::size_t disponibles) {
       r.partido = true;
       return r;
     }
-    if ((bytes[k] & 0xC0) != 0x80) return r;
-    u = (u << 6) | (bytes[k] & 0x3F);
+    const unsigned char t = bytes[k];
+    if (k == 1 ? (t < minimo || t > maximo) : (t & 0xC0) != 0x80) return r;
+    u = (u << 6) | (t & 0x3F);
   }
   r.codigo = u;
   r.largo = largo;

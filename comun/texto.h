@@ -26,8 +26,9 @@ char32_t unicode_de_cp1252(unsigned char byte);
 std::optional<unsigned char> cp1252_de_unicode(char32_t caracter);
 
 // El primer carácter UTF-8 de unos bytes: su código y cuántos bytes ocupa. Sin valor si los
-// bytes no empiezan por una secuencia UTF-8 (o están vacíos); partido indica que la secuencia
-// empieza bien pero le faltan bytes al final.
+// bytes no empiezan por una secuencia UTF-8 válida (o están vacíos): tampoco valen las
+// formas largas, los sustitutos (U+D800 a U+DFFF) ni lo que pasa de U+10FFFF. partido
+// indica que la secuencia empieza bien pero le faltan bytes al final.
 struct CaracterUtf8 {
   char32_t codigo = 0;
   std::size_t largo = 0;  // 0: no es UTF-8

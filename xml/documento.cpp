@@ -22,9 +22,8 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/interno.h"
-#include "xml/reguardado.h"
+#include "xml/cabecera.h"
 #include "xml/ruta.h"
-#include "xml/windows1252.h"
 
 namespace tts {
 
@@ -38,9 +37,6 @@ const char* c(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
 struct LiberaDoc {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct LiberaContexto {
-  void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
 };
 struct LiberaBuffer {
   void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
@@ -58,25 +54,54 @@ std::string leer_bytes(const fs::path& archivo) {
   return std::move(bytes).str();
 }
 
-// Un texto más largo que el límite de libxml2 para un nodo de texto (10 MB) no cabe en un
-// archivo de la administración; el analizador no siempre lo rechaza, así que se mira aquí:
-// el primero que pasa, con su línea, o nada.
-std::optional<std::pair<std::size_t, long>> texto_desmedido(xmlDoc* d) {
-  xmlNode* n = xmlDocGetRootElement(d);
-  while (n != nullptr) {
-    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content != nullptr) {
-      const std::size_t largo = std::strlen(c(n->content));
-      if (largo > XML_MAX_TEXT_LENGTH) return std::pair{largo, xmlGetLineNo(n)};
-    }
-    // Recorrido en profundidad sin recursión.
-    if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
-      n = n->children;
-      continue;
-    }
-    while (n != nullptr && n->next == nullptr) n = n->parent == reinterpret_cast<xmlNode*>(d) ? nullptr : n->parent;
-    if (n != nullptr) n = n->next;
-  }
-  return std::nullopt;
+// Los manejadores con que libxml2 construye el árbol, con la medida de los textos
+// (xml/interno.h) delante: un texto que pasa del largo admitido deja de añadirse (se
+// rechaza al acabar, con su largo entero), en lugar de cortar el análisis.
+EstadoAnalisis& estado_de(void* contexto) {
+  return *static_cast<EstadoAnalisis*>(static_cast<xmlParserCtxt*>(contexto)->_private);
+}
+
+void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar* prefijo, const xmlChar* uri, int nns,
+              const xmlChar** ns, int n, int por_defecto, const xmlChar** atributos) {
+  estado_de(ctx).textos.abrir();
+  xmlSAX2StartElementNs(ctx, nombre, prefijo, uri, nns, ns, n, por_defecto, atributos);
+}
+
+void al_cerrar(void* ctx, const xmlChar* nombre, const xmlChar* prefijo, const xmlChar* uri) {
+  estado_de(ctx).textos.cerrar();
+  xmlSAX2EndElementNs(ctx, nombre, prefijo, uri);
+}
+
+void al_texto(void* ctx, const xmlChar* texto, int largo) {
+  if (estado_de(ctx).textos.contar(false, largo, xmlSAX2GetLineNumber(ctx))) xmlSAX2Characters(ctx, texto, largo);
+}
+
+void al_cdata(void* ctx, const xmlChar* texto, int largo) {
+  if (estado_de(ctx).textos.contar(true, largo, xmlSAX2GetLineNumber(ctx))) xmlSAX2CDataBlock(ctx, texto, largo);
+}
+
+void al_comentario(void* ctx, const xmlChar* texto) {
+  estado_de(ctx).textos.cortar();
+  xmlSAX2Comment(ctx, texto);
+}
+
+void al_instruccion(void* ctx, const xmlChar* destino, const xmlChar* datos) {
+  estado_de(ctx).textos.cortar();
+  xmlSAX2ProcessingInstruction(ctx, destino, datos);
+}
+
+xmlSAXHandler manejadores_del_arbol() {
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  xmlSAXVersion(&sax, 2);
+  sax.startElementNs = al_abrir;
+  sax.endElementNs = al_cerrar;
+  sax.characters = al_texto;
+  sax.ignorableWhitespace = al_texto;
+  sax.cdataBlock = al_cdata;
+  sax.comment = al_comentario;
+  sax.processingInstruction = al_instruccion;
+  return sax;
 }
 
 bool es_ancestro_o_igual(const xmlNode* posible, const xmlNode* nodo) {
@@ -274,7 +299,7 @@ Documento::Documento(xmlDoc* arbol) : impl_(std::make_unique<Impl>()) {
 }
 
 void Documento::liberar(Nodo suelto) {
-  xmlNode* n = suelto.crudo();
+  xmlNode* n = suelto.nodo_;
   if (n == nullptr) return;
   if (n->parent != nullptr || n->doc != arbol())
     throw Error("No se puede liberar el elemento " + descripcion(n) + ": está en el árbol o es de otro documento");
@@ -299,24 +324,18 @@ void Documento::cargar(const std::filesystem::path& archivo) {
 void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) {
   iniciar_libxml2();
   const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.empty()) vacio(archivo);
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
+  // Antes de analizar: que es XML, en una codificación admitida y, si declara una de un
+  // byte pero está en UTF-8, que se lee como UTF-8; el documento conserva la codificación
+  // declarada, que es la del resultado.
+  std::optional<std::string> reguardado = revisar_cabecera(bytes, archivo);
 
-  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlNewParserCtxt());
-  if (!ctxt || ctxt->sax == nullptr) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
   EstadoAnalisis estado;
-  ctxt->_private = &estado;
-  vigilar(*ctxt->sax);
-
-  // Un archivo que declara una codificación de un byte pero está en UTF-8 se lee como UTF-8;
-  // el documento conserva la codificación declarada, que es la del resultado.
-  std::optional<std::string> reguardado = utf8_declarado_de_un_byte(bytes);
-  int opciones = opciones_seguras();
-  if (reguardado) opciones |= XML_PARSE_IGNORE_ENC;
-  xmlDoc* leido = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    nombre.empty() ? nullptr : archivo.c_str(), reguardado ? "UTF-8" : nullptr,
-                                    opciones);
-  std::unique_ptr<xmlDoc, LiberaDoc> nuevo(leido);
+  std::string_view resto = bytes;  // todo de una vez
+  const xmlSAXHandler sax = manejadores_del_arbol();
+  const Contexto ctxt = analizar([&resto] { return std::exchange(resto, std::string_view()); }, &sax, estado,
+                                 reguardado.has_value(), archivo);
+  std::unique_ptr<xmlDoc, LiberaDoc> nuevo(std::exchange(ctxt->myDoc, nullptr));
   if (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)) estado.declara_dtd = true;
   exigir_sin_dtd(estado, archivo);
   exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo);
@@ -325,7 +344,7 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
     xmlFree(const_cast<xmlChar*>(nuevo->encoding));
     nuevo->encoding = xmlStrdup(x(*reguardado));
   }
-  if (const auto t = texto_desmedido(nuevo.get())) texto_demasiado_largo(archivo, t->first, t->second);
+  exigir_textos_medidos(estado, archivo);
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
   impl_->leido_como_utf8 = std::move(reguardado);
@@ -381,19 +400,20 @@ Nodo Documento::crear_elemento(std::string_view nombre) {
 
 void Documento::anadir_hijo(Nodo hijo) {
   xmlNode* raiz = xmlDocGetRootElement(arbol());
-  if (raiz != nullptr && raiz != hijo.crudo())
+  if (raiz != nullptr && raiz != hijo.nodo_)
     throw Error("El documento XML ya tiene elemento raíz (" + descripcion(raiz) + "); no se puede añadir otro");
-  colgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo());
+  colgar(reinterpret_cast<xmlNode*>(arbol()), hijo.nodo_);
 }
 
 void Documento::quitar_hijo(Nodo hijo) {
-  descolgar(reinterpret_cast<xmlNode*>(arbol()), hijo.crudo());
+  descolgar(reinterpret_cast<xmlNode*>(arbol()), hijo.nodo_);
 }
 
 std::string Documento::serializar() const {
   xmlDoc* d = arbol();
   // Sin codificación declarada se escribe UTF-8 y la declaración sigue sin nombrarla.
   const char* codificacion = d->encoding ? c(d->encoding) : nullptr;
+  const SilencioLibxml2 silencio;
   std::unique_ptr<xmlBuffer, LiberaBuffer> buffer(xmlBufferCreate());
   if (!buffer) throw Error("No se pudo preparar la escritura del documento XML");
   xmlSaveCtxt* guardado = xmlSaveToBuffer(buffer.get(), codificacion, XML_SAVE_NO_EMPTY);

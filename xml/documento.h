@@ -5,9 +5,11 @@
 // UTF-8; la conversión a texto de un byte la hace el sobre (xml/sobre.h).
 //
 // Carga segura: lee los bytes del archivo y los analiza desde memoria, sin red, sin cargar
-// DTD ni entidades externas y con los límites de expansión de libxml2. Un archivo que no es
-// XML bien formado, o que declara un DTD o entidades, es un Error con una frase en castellano
-// que da la línea y la columna (xml/frases_error.h).
+// DTD ni entidades externas y con los límites de expansión de libxml2, en las codificaciones
+// que admite la utilidad (xml/codificaciones.h), igual que la lectura en flujo del sobre. Un
+// archivo que no es XML bien formado, que declara un DTD o entidades o que está en otra
+// codificación es un Error con una frase en castellano que da la línea y la columna
+// (xml/frases_error.h). La biblioteca no escribe nada en ninguna salida.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,9 @@ struct _xmlDoc;
 namespace tts {
 
 class Documento;
+namespace xml_interno {
+struct AccesoLibxml2;  // lo que ven de los nodos las demás piezas de xml/ (xml/interno.h)
+}  // namespace xml_interno
 
 class Nodo {
  public:
@@ -43,10 +48,10 @@ class Nodo {
   void anadir_hijo(Nodo hijo);               // el nodo pasa a ser el último hijo; Error si es un antepasado
   void quitar_hijo(Nodo hijo);               // el hijo sale con todo su contenido (y se libera); Error si no es hijo
 
-  _xmlNode* crudo() const { return nodo_; }
 
  private:
   friend class Documento;
+  friend struct xml_interno::AccesoLibxml2;
   explicit Nodo(_xmlNode* n) : nodo_(n) {}
   _xmlNode* nodo_ = nullptr;
 };
@@ -60,14 +65,14 @@ class Documento {
   Documento(const Documento&) = delete;
   Documento& operator=(const Documento&) = delete;
 
-  // Carga el archivo; reemplaza lo que hubiera. Error si falta, no se puede leer, está vacío
-  // o no es XML bien formado (mensaje con archivo, línea y columna); tras un Error el
-  // documento sigue como estaba.
+  // Carga el archivo; reemplaza lo que hubiera. Error si falta, no se puede leer, está vacío,
+  // no es XML bien formado o no está en una codificación admitida (mensaje con archivo,
+  // línea y columna); tras un Error el documento sigue como estaba.
   void cargar(const std::filesystem::path& archivo);
   // Igual, desde bytes en memoria; nombre sirve para los mensajes.
   void cargar_memoria(std::string_view bytes, std::string_view nombre = "");
   // Tras cargar un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
-  // (xml/reguardado.h): la codificación declarada, que el documento conserva para guardar.
+  // (xml/cabecera.h): la codificación declarada, que el documento conserva para guardar.
   // Nada si el archivo se leyó como declara.
   const std::optional<std::string>& leido_como_utf8() const;
 
@@ -95,8 +100,7 @@ class Documento {
  private:
   // La lectura del sobre en flujo deja en un Documento lo que el origen tiene fuera de su
   // raíz; la escritura en flujo construye sus elementos en él y los suelta al escribirlos.
-  friend class Sobre;
-  friend class EscrituraXml;
+  friend struct xml_interno::AccesoLibxml2;
   explicit Documento(_xmlDoc* arbol);  // se queda con el árbol
   void liberar(Nodo suelto);           // libera un elemento que no está en el árbol
 

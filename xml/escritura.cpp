@@ -31,6 +31,7 @@ struct LiberaTexto {
 struct EscrituraXml::Impl {
   explicit Impl(Documento d) : documento(std::move(d)) {}
   ~Impl() {
+    const SilencioLibxml2 silencio;
     if (guardado != nullptr) xmlSaveClose(guardado);
   }
 
@@ -64,7 +65,7 @@ struct EscrituraXml::Impl {
   // de inicio y de fin.
   void tal_cual(const std::string& texto) {
     std::unique_ptr<xmlNode, LiberaTexto> nodo(
-        xmlNewDocTextLen(documento.arbol(), reinterpret_cast<const xmlChar*>(texto.data()), static_cast<int>(texto.size())));
+        xmlNewDocTextLen(AccesoLibxml2::arbol(documento), reinterpret_cast<const xmlChar*>(texto.data()), static_cast<int>(texto.size())));
     if (!nodo) throw Error("No se pudo preparar la escritura del documento XML");
     nodo->name = xmlStringTextNoenc;
     xmlSaveTree(guardado, nodo.get());
@@ -83,8 +84,8 @@ struct EscrituraXml::Impl {
   }
 
   xmlNode* suelto(Nodo elemento, const char* operacion) const {
-    xmlNode* n = elemento.crudo();
-    if (n == nullptr || n->type != XML_ELEMENT_NODE || n->parent != nullptr || n->doc != documento.arbol())
+    xmlNode* n = AccesoLibxml2::nodo(elemento);
+    if (n == nullptr || n->type != XML_ELEMENT_NODE || n->parent != nullptr || n->doc != AccesoLibxml2::arbol(documento))
       throw Error(std::string("No se puede ") + operacion + ": el nodo no es un elemento suelto del documento");
     if (terminado) throw Error(std::string("No se puede ") + operacion + ": el documento XML ya está terminado");
     return n;
@@ -95,7 +96,8 @@ EscrituraXml::EscrituraXml(const std::filesystem::path& archivo, Documento docum
     : impl_(std::make_unique<Impl>(std::move(documento))) {
   Impl& i = *impl_;
   i.archivo = archivo;
-  xmlDoc* d = i.documento.arbol();
+  const SilencioLibxml2 silencio;
+  xmlDoc* d = AccesoLibxml2::arbol(i.documento);
   if (xmlDocGetRootElement(d) != nullptr)
     throw Error("No se puede escribir en flujo un documento XML que ya tiene elemento raíz");
   try {
@@ -120,6 +122,7 @@ Documento& EscrituraXml::documento() { return impl_->documento; }
 
 void EscrituraXml::abrir(Nodo elemento) {
   Impl& i = *impl_;
+  const SilencioLibxml2 silencio;
   xmlNode* n = i.suelto(elemento, "abrir el elemento");
   if (n->children != nullptr) throw Error("No se puede abrir el elemento «" + std::string(c(n->name)) + "»: ya tiene contenido");
   // La etiqueta de inicio es lo que el guardado escribe antes de la de fin de un elemento
@@ -138,19 +141,21 @@ void EscrituraXml::abrir(Nodo elemento) {
   etiqueta.resize(etiqueta.size() - fin.size());
   i.tal_cual(etiqueta);
   i.abiertos.push_back(nombre);
-  i.documento.liberar(elemento);
+  AccesoLibxml2::liberar(i.documento, elemento);
 }
 
 void EscrituraXml::escribir(Nodo elemento) {
   Impl& i = *impl_;
+  const SilencioLibxml2 silencio;
   xmlNode* n = i.suelto(elemento, "escribir el elemento");
   xmlSaveTree(i.guardado, n);
   i.comprobar();
-  i.documento.liberar(elemento);
+  AccesoLibxml2::liberar(i.documento, elemento);
 }
 
 void EscrituraXml::cerrar() {
   Impl& i = *impl_;
+  const SilencioLibxml2 silencio;
   if (i.abiertos.empty()) throw Error("No hay ningún elemento abierto que cerrar en el documento XML");
   i.tal_cual("</" + i.abiertos.back() + ">");
   i.abiertos.pop_back();
@@ -159,6 +164,7 @@ void EscrituraXml::cerrar() {
 void EscrituraXml::terminar() {
   Impl& i = *impl_;
   if (i.terminado) return;
+  const SilencioLibxml2 silencio;
   while (!i.abiertos.empty()) cerrar();
   // Tras la raíz, como tras cada hijo del documento, un salto de línea.
   i.tal_cual("\n");

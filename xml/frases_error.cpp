@@ -2,8 +2,6 @@
 
 #include <libxml/xmlerror.h>
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 namespace tts {
@@ -11,14 +9,6 @@ namespace tts {
 namespace {
 
 std::string texto_de(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
-
-// El texto de la biblioteca en una línea y sin el punto ni los blancos del final.
-std::string texto_biblioteca(const xmlError& e) {
-  std::string t = texto_de(e.message);
-  std::replace(t.begin(), t.end(), '\n', ' ');
-  while (!t.empty() && (t.back() == ' ' || t.back() == '.')) t.pop_back();
-  return t.empty() ? std::string("error sin descripción") : t;
-}
 
 std::string etiqueta(const char* nombre) { return "<" + texto_de(nombre) + ">"; }
 
@@ -37,8 +27,10 @@ std::string explicacion(const xmlError& e) {
   switch (e.code) {
     case XML_ERR_DOCUMENT_EMPTY:
     case XML_ERR_DOCUMENT_START:
-      return "está vacío o no es un archivo XML (no empieza por una etiqueta). Elija el archivo XML que exportó la "
-             "administración.";
+      // Empieza por «<» (si no, se rechaza antes de analizarlo), pero tras la declaración o
+      // los comentarios del principio no hay ningún elemento.
+      return "no tiene ningún elemento, sólo su declaración, comentarios o texto suelto: no es un archivo de la "
+             "administración. Elija el archivo XML que exportó la administración.";
     case XML_ERR_DOCUMENT_END:
       return "hay contenido después del final del documento, tras el cierre de su primer elemento. Puede que el archivo "
              "tenga restos de otro pegados al final. " + std::string(kRevisarEditor);
@@ -63,9 +55,7 @@ std::string explicacion(const xmlError& e) {
     case XML_ERR_INVALID_CHAR:
     case XML_ERR_INVALID_ENCODING:
       if (texto_de(e.message).find("UTF-8") != std::string::npos || e.code == XML_ERR_INVALID_ENCODING)
-        return "tiene bytes que no corresponden a la codificación que declara (UTF-8 si no declara ninguna). ¿Se ha "
-               "guardado el archivo con otra codificación? Guárdelo en la codificación que dice su primera línea, o "
-               "vuelva a sacarlo de la administración.";
+        return bytes_de_otra_codificacion();
       return fmt::format("tiene un carácter que XML no admite{}. {}",
                          e.int1 > 0 ? fmt::format(" (código {})", e.int1) : std::string(), kRevisarEditor);
     case XML_ERR_INVALID_HEX_CHARREF:
@@ -102,9 +92,18 @@ std::string explicacion(const xmlError& e) {
              "la administración.";
     case XML_ERR_UNKNOWN_ENCODING:
     case XML_ERR_UNSUPPORTED_ENCODING:
-      return fmt::format("declara la codificación «{}», que esta utilidad no sabe leer. Guárdelo en UTF-8 o en "
-                         "ISO-8859-1 y cambie la declaración de su primera línea a la codificación que tenga.",
-                         texto_de(e.str1));
+      return codificacion_no_admitida(texto_de(e.str1), true);
+    case XML_ERR_XMLDECL_NOT_STARTED:
+    case XML_ERR_XMLDECL_NOT_FINISHED:
+    case XML_ERR_VERSION_MISSING:
+    case XML_ERR_EQUAL_REQUIRED:
+    case XML_ERR_STRING_NOT_STARTED:
+    case XML_ERR_STRING_NOT_CLOSED:
+    case XML_ERR_ENCODING_NAME:
+    case XML_ERR_STANDALONE_VALUE:
+      return fmt::format("la declaración «<?xml ...?>» de su principio está mal escrita (se escribe así: <?xml "
+                         "version=\"1.0\" encoding=\"ISO-8859-1\"?>). {}",
+                         kRevisarEditor);
     case XML_ERR_RESERVED_XML_NAME:
       return "la declaración «<?xml ...?>» no está al principio del archivo. Quite lo que haya delante de ella "
              "(líneas en blanco o espacios) o una segunda declaración.";
@@ -131,18 +130,36 @@ std::string explicacion(const xmlError& e) {
 
 }  // namespace
 
-std::string frase_error_xml(const xmlError& error, std::string_view archivo) {
+std::string frase_xml(std::string_view archivo, long linea, long columna, std::string_view explicacion) {
   std::string donde;
-  if (error.line > 0) {
-    donde = fmt::format(" (línea {}", error.line);
-    if (error.int2 > 0) donde += fmt::format(", columna {}", error.int2);
+  if (linea > 0) {
+    donde = fmt::format(" (línea {}", linea);
+    if (columna > 0) donde += fmt::format(", columna {}", columna);
     donde += ")";
   }
-  const std::string cabeza = fmt::format("El archivo «{}» no es un XML válido{}: ", archivo, donde);
+  return fmt::format("El archivo «{}» no es un XML válido{}: {}", archivo, donde, explicacion);
+}
+
+std::string codificacion_no_admitida(std::string_view nombre, bool declarada) {
+  return fmt::format("{} la codificación «{}», que esta utilidad no sabe leer. Guárdelo en UTF-8 o en ISO-8859-1 y "
+                     "cambie la declaración de su primera línea a la codificación que tenga.",
+                     declarada ? "declara" : "está escrito en", nombre);
+}
+
+std::string bytes_de_otra_codificacion() {
+  return "tiene bytes que no corresponden a la codificación que declara (UTF-8 si no declara ninguna). ¿Se ha "
+         "guardado el archivo con otra codificación? Guárdelo en la codificación que dice su primera línea, o "
+         "vuelva a sacarlo de la administración.";
+}
+
+std::string frase_error_xml(const xmlError& error, std::string_view archivo) {
   std::string que = explicacion(error);
+  // Sin frase propia: el número del error, que el servicio informático puede buscar, y no
+  // el texto inglés de la biblioteca.
   if (que.empty())
-    que = fmt::format("el analizador dice «{}». {}", texto_biblioteca(error), kRevisarEditor);
-  return cabeza + que;
+    que = fmt::format("el analizador XML da el error número {}, que esta utilidad no sabe explicar. {}", error.code,
+                      kRevisarEditor);
+  return frase_xml(archivo, error.line, error.int2, que);
 }
 
 }  // namespace tts

@@ -2,7 +2,8 @@
 // un archivo XML, sea con el analizador de documento entero o con el de lectura en flujo:
 // ambos dan el xmlError del primer error, y con él y el nombre del archivo sale la frase que
 // lee el usuario, con la línea y la columna y, donde lo hay, qué hacer. Un código que no
-// tiene frase propia da una frase general con el texto de la biblioteca detrás.
+// tiene frase propia da una frase general con el número del error, nunca el texto inglés de
+// la biblioteca. Sólo para xml/.
 #pragma once
 
 #include <string>
@@ -14,5 +15,15 @@ namespace tts {
 
 // archivo: el nombre del archivo tal como se enseña (texto_ruta).
 std::string frase_error_xml(const _xmlError& error, std::string_view archivo);
+
+// "El archivo «archivo» no es un XML válido (línea L, columna C): explicación", sin la línea
+// ni la columna si son 0.
+std::string frase_xml(std::string_view archivo, long linea, long columna, std::string_view explicacion);
+
+// Explicaciones que también da la revisión de los bytes antes de analizar (xml/cabecera.h):
+// la codificación que no se admite (declarada: la nombra la declaración; si no, la dicen
+// sus bytes) y los bytes que no son de la codificación declarada.
+std::string codificacion_no_admitida(std::string_view nombre, bool declarada);
+std::string bytes_de_otra_codificacion();
 
 }  // namespace tts

@@ -1,6 +1,7 @@
 #include "xml/interno.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -9,13 +10,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/frases_error.h"
-#include "xml/windows1252.h"
+#include "xml/codificaciones.h"
 
 namespace tts::xml_interno {
 
@@ -23,7 +25,12 @@ namespace fs = std::filesystem;
 
 void iniciar_libxml2() {
   // Una sola vez por proceso y de forma segura entre hilos.
-  static const bool iniciado = (xmlInitParser(), registrar_windows_1252(), true);
+  static const bool iniciado = [] {
+    const SilencioLibxml2 silencio;
+    xmlInitParser();
+    registrar_codificaciones();
+    return true;
+  }();
   (void)iniciado;
 }
 
@@ -39,6 +46,16 @@ void no_se_lee(const fs::path& archivo, const std::string& por_que) {
 void vacio(const std::string& archivo) {
   throw Error("El archivo «" + archivo + "» está vacío: no tiene nada que leer. Elija el archivo XML que exportó "
               "la administración.");
+}
+
+void solo_blancos(const std::string& archivo) {
+  throw Error("El archivo «" + archivo + "» está vacío: no tiene más que espacios y saltos de línea. Elija el archivo "
+              "XML que exportó la administración.");
+}
+
+void no_es_xml(const std::string& archivo) {
+  throw Error("El archivo «" + archivo + "» no es un archivo XML: no empieza por una etiqueta («<»). Elija el archivo "
+              "XML que exportó la administración.");
 }
 
 void demasiado_grande(const std::string& archivo) {
@@ -81,7 +98,68 @@ std::ifstream abrir_para_leer(const fs::path& archivo) {
   return entrada;
 }
 
+namespace {
+
+// Los mensajes sueltos de libxml2 no van a ningún sitio.
+void sin_mensaje(void*, const char*, ...) {}
+
+}  // namespace
+
+SilencioLibxml2::SilencioLibxml2()
+    : generico_(xmlGenericError),
+      contexto_generico_(xmlGenericErrorContext),
+      estructurado_(xmlStructuredError),
+      contexto_estructurado_(xmlStructuredErrorContext) {
+  xmlSetGenericErrorFunc(nullptr, sin_mensaje);
+  xmlSetStructuredErrorFunc(this, al_error);
+}
+
+SilencioLibxml2::~SilencioLibxml2() {
+  xmlSetStructuredErrorFunc(contexto_estructurado_, estructurado_);
+  xmlSetGenericErrorFunc(contexto_generico_, generico_);
+}
+
+void SilencioLibxml2::al_error(void* contexto, xmlError* error) {
+  if (contexto == nullptr || error == nullptr) return;
+  // Un conversor que no puede con un byte lo dice como error de la codificación, y la
+  // lectura que lo usaba, como error de entrada y salida del codificador.
+  if ((error->domain == XML_FROM_I18N && error->code == XML_I18N_CONV_FAILED) ||
+      (error->domain == XML_FROM_IO && error->code == XML_IO_ENCODER))
+    static_cast<SilencioLibxml2*>(contexto)->conversion_fallida_ = true;
+}
+
 EstadoAnalisis::~EstadoAnalisis() { xmlResetError(&error); }
+
+void MedidaTextos::abrir() {
+  cortar();
+  ++abiertos_;
+}
+
+void MedidaTextos::cerrar() {
+  cortar();
+  if (abiertos_ > 0) --abiertos_;
+}
+
+void MedidaTextos::cortar() {
+  if (corrido_ != Corrido::ninguno && largo_corrido_ > XML_MAX_TEXT_LENGTH && largo_desmedido_ == 0) {
+    largo_desmedido_ = largo_corrido_;
+    linea_desmedido_ = linea_corrido_;
+  }
+  corrido_ = Corrido::ninguno;
+  largo_corrido_ = 0;
+}
+
+bool MedidaTextos::contar(bool cdata, int largo, long linea) {
+  if (abiertos_ == 0 || largo <= 0) return true;
+  const Corrido tipo = cdata ? Corrido::cdata : Corrido::texto;
+  if (corrido_ != tipo) {
+    cortar();
+    corrido_ = tipo;
+    linea_corrido_ = linea;
+  }
+  largo_corrido_ += static_cast<std::size_t>(largo);
+  return largo_corrido_ <= XML_MAX_TEXT_LENGTH;
+}
 
 namespace {
 
@@ -116,7 +194,7 @@ void al_entidad(void* contexto, const xmlChar*, int, const xmlChar*, const xmlCh
 
 }  // namespace
 
-void vigilar(_xmlSAXHandler& sax) {
+void vigilar(xmlSAXHandler& sax) {
   sax.serror = al_error;
   sax.internalSubset = al_dtd;
   sax.externalSubset = al_dtd;
@@ -133,7 +211,99 @@ void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo) {
               "la administración.");
 }
 
+void LiberaContexto::operator()(xmlParserCtxt* ctxt) const {
+  if (ctxt->myDoc != nullptr) xmlFreeDoc(ctxt->myDoc);
+  ctxt->myDoc = nullptr;
+  xmlFreeParserCtxt(ctxt);
+}
+
+namespace {
+
+// Tras el análisis: lo que el conversor de la codificación no pudo pasar a UTF-8 se queda en
+// el búfer de bytes crudos (un conversor que no lo dice como error, el de US-ASCII, sólo se
+// nota así), y el texto que sí pasó acaba justo antes del primero de esos bytes: su línea y
+// su columna son las de donde se quedó el analizador más lo que le quedaba por leer.
+void anotar_final(EstadoAnalisis& estado, const xmlParserCtxt& ctxt) {
+  const xmlParserInput* entrada = ctxt.input;
+  if (entrada == nullptr || entrada->buf == nullptr) return;
+  estado.sin_convertir = entrada->buf->raw != nullptr && xmlBufUse(entrada->buf->raw) > 0;
+  int linea = entrada->line;
+  int columna = entrada->col;
+  if (entrada->cur != nullptr && entrada->end != nullptr)
+    for (const xmlChar* p = entrada->cur; p < entrada->end; ++p) {
+      if (*p == '\n') {
+        ++linea;
+        columna = 1;
+      } else if ((*p & 0xC0) != 0x80) {
+        ++columna;  // una columna por carácter, no por byte
+      }
+    }
+  estado.linea_convertido = linea;
+  estado.columna_convertido = columna;
+}
+
+}  // namespace
+
+Contexto analizar(const Fuente& fuente, const xmlSAXHandler* sax, EstadoAnalisis& estado, bool como_utf8,
+                  const std::string& archivo) {
+  struct Entrada {
+    const Fuente& fuente;
+    std::string_view pendiente;
+    bool acabada = false;
+    std::exception_ptr fallo;
+  } entrada{fuente, {}, false, nullptr};
+  // Lo que pide el analizador, entero mientras haya bytes: así lee lo mismo caigan donde
+  // caigan los cortes entre trozos.
+  const auto leer = [](void* contexto, char* bufer, int largo) -> int {
+    auto& e = *static_cast<Entrada*>(contexto);
+    try {
+      std::size_t n = 0;
+      const auto pedidos = static_cast<std::size_t>(largo);
+      while (n < pedidos && !e.acabada) {
+        if (e.pendiente.empty()) {
+          e.pendiente = e.fuente();
+          e.acabada = e.pendiente.empty();
+          continue;
+        }
+        const std::size_t parte = std::min(e.pendiente.size(), pedidos - n);
+        std::memcpy(bufer + n, e.pendiente.data(), parte);
+        e.pendiente.remove_prefix(parte);
+        n += parte;
+      }
+      return static_cast<int>(n);
+    } catch (...) {
+      e.fallo = std::current_exception();
+      return -1;
+    }
+  };
+  Contexto ctxt(xmlCreateIOParserCtxt(const_cast<xmlSAXHandler*>(sax), nullptr, leer, nullptr, &entrada,
+                                      como_utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE));
+  if (!ctxt || ctxt->sax == nullptr) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
+  vigilar(*ctxt->sax);
+  xmlCtxtUseOptions(ctxt.get(), opciones_seguras() | (como_utf8 ? XML_PARSE_IGNORE_ENC : 0));
+  ctxt->_private = &estado;
+  xmlParseDocument(ctxt.get());
+  if (entrada.fallo) std::rethrow_exception(entrada.fallo);
+  anotar_final(estado, *ctxt);
+  return ctxt;
+}
+
+void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo) {
+  estado.textos.cortar();
+  if (estado.textos.largo_desmedido() > 0)
+    texto_demasiado_largo(archivo, estado.textos.largo_desmedido(), estado.textos.linea_desmedido());
+}
+
 void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo) {
+  // El texto convertido acaba en el primer byte que no se pudo convertir, y el analizador,
+  // que no ve más, da un error ahí o poco antes (un «<![CDATA» a medias es un error en su
+  // «<»), o ninguno si acaba tras la raíz. Un error de antes es del archivo.
+  constexpr int kPocoAntes = 10;
+  const bool por_el_corte = !estado.hay_error || estado.error.line > estado.linea_convertido ||
+                            (estado.error.line == estado.linea_convertido &&
+                             estado.error.int2 >= estado.columna_convertido - kPocoAntes);
+  if ((estado.silencio.conversion_fallida() || estado.sin_convertir) && por_el_corte)
+    throw Error(frase_xml(archivo, estado.linea_convertido, estado.columna_convertido, bytes_de_otra_codificacion()));
   if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
   if (!bien_formado)
     throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "

@@ -13,12 +13,15 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "xml/interno.h"
-#include "xml/reguardado.h"
+#include "xml/cabecera.h"
 #include "xml/sobre.h"
+#include "xml/sobre_datos.h"
 
 namespace tts {
 
@@ -27,14 +30,6 @@ using namespace xml_interno;
 namespace {
 
 const char* c(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-
-struct LiberaContexto {
-  void operator()(xmlParserCtxt* ctxt) const {
-    if (ctxt->myDoc != nullptr) xmlFreeDoc(ctxt->myDoc);
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
-  }
-};
 
 // Lo que es cada elemento abierto para la lectura.
 enum class Papel : unsigned char {
@@ -72,27 +67,18 @@ std::optional<std::string> atributo(int n, const xmlChar** atributos, const char
   return std::nullopt;
 }
 
-}  // namespace
-
 // El estado de una lectura; el contexto del analizador lo lleva en _private.
-struct Sobre::Lectura : EstadoAnalisis {
-  Sobre& sobre;
+struct Lectura : EstadoAnalisis {
+  DatosSobre& sobre;
   bool con_prologo;
   std::vector<Papel> abiertos;      // un papel por elemento abierto
-  Sobre::GrupoLeido* grupo = nullptr;  // el grupo pedido abierto
-  Sobre::RegistroLeido* registro = nullptr;
+  GrupoLeido* grupo = nullptr;      // el grupo pedido abierto
+  RegistroLeido* registro = nullptr;
   std::size_t datos_abiertos = 0;   // > 0 dentro de un dato que se guarda
   bool hay_raiz = false;
   std::exception_ptr fallo;  // un Error de un manejador, que sale al acabar
-  // El texto seguido que se está leyendo dentro de la raíz (lo que la carga entera deja en
-  // un solo nodo de texto, o de CDATA), y el primero que pasa del largo admitido.
-  enum class Corrido : unsigned char { ninguno, texto, cdata } corrido = Corrido::ninguno;
-  std::size_t largo_corrido = 0;
-  long linea_corrido = 0;
-  std::size_t largo_desmedido = 0;
-  long linea_desmedido = 0;
 
-  Lectura(Sobre& s, bool prologo) : sobre(s), con_prologo(prologo) {}
+  Lectura(DatosSobre& s, bool prologo) : sobre(s), con_prologo(prologo) {}
 
   static Lectura& de(void* contexto) {
     auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
@@ -105,13 +91,13 @@ struct Sobre::Lectura : EstadoAnalisis {
     switch (padre) {
       case Papel::servicio:
         if (!es(nombre, uri, "BLOQUE_DATOS")) return Papel::otro;
-        sobre.tiene_bloque_ = true;
+        sobre.tiene_bloque = true;
         return Papel::bloque;
       case Papel::bloque: {
         if (!es(nombre, uri, "grupo_datos")) return Papel::otro;
         const auto seq = atributo(n, atributos, "seq");
         if (!seq) return Papel::otro;
-        for (auto& g : sobre.grupos_)
+        for (auto& g : sobre.grupos)
           if (g.seq == *seq) {
             g.presente = true;
             grupo = &g;
@@ -151,36 +137,12 @@ struct Sobre::Lectura : EstadoAnalisis {
                             static_cast<std::uint32_t>(grupo->textos.size()), 0});
   }
 
-  // Acaba el texto seguido que se estaba leyendo, si lo hay.
-  void cortar() {
-    if (corrido != Corrido::ninguno && largo_corrido > XML_MAX_TEXT_LENGTH && largo_desmedido == 0) {
-      largo_desmedido = largo_corrido;
-      linea_desmedido = linea_corrido;
-    }
-    corrido = Corrido::ninguno;
-    largo_corrido = 0;
-  }
-
-  void contar(Corrido tipo, int largo, long linea) {
-    if (abiertos.empty() || largo <= 0) return;
-    if (corrido != tipo) {
-      cortar();
-      corrido = tipo;
-      linea_corrido = linea;
-    }
-    largo_corrido += static_cast<std::size_t>(largo);
-  }
-
   void texto(const xmlChar* t, int largo) {
     if (datos_abiertos == 0 || largo <= 0) return;
     grupo->textos.append(c(t), static_cast<std::size_t>(largo));
     grupo->datos.back().largo += static_cast<std::uint32_t>(largo);
   }
 };
-
-namespace {
-
-using Lectura = Sobre::Lectura;
 
 // Los manejadores no dejan salir excepciones hacia libxml2: la guardan, detienen el análisis
 // y la lectura la relanza al acabar.
@@ -211,7 +173,7 @@ void al_acabar_documento(void* ctx) {
 void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* uri, int, const xmlChar**, int n,
               int, const xmlChar** atributos) {
   protegido(ctx, [&](Lectura& l) {
-    l.cortar();
+    l.textos.abrir();
     if (l.abiertos.empty()) l.hay_raiz = true;
     const Papel papel = l.papel_de(nombre, uri, n, atributos);
     if (papel == Papel::dato) ++l.datos_abiertos;
@@ -221,7 +183,7 @@ void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* u
 
 void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   protegido(ctx, [&](Lectura& l) {
-    l.cortar();
+    l.textos.cerrar();
     if (l.abiertos.empty()) return;
     const Papel papel = l.abiertos.back();
     l.abiertos.pop_back();
@@ -233,15 +195,13 @@ void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 
 void al_texto(void* ctx, const xmlChar* texto, int largo) {
   protegido(ctx, [&](Lectura& l) {
-    l.contar(Lectura::Corrido::texto, largo, xmlSAX2GetLineNumber(ctx));
-    l.texto(texto, largo);
+    if (l.textos.contar(false, largo, xmlSAX2GetLineNumber(ctx))) l.texto(texto, largo);
   });
 }
 
 void al_cdata(void* ctx, const xmlChar* texto, int largo) {
   protegido(ctx, [&](Lectura& l) {
-    l.contar(Lectura::Corrido::cdata, largo, xmlSAX2GetLineNumber(ctx));
-    l.texto(texto, largo);
+    if (l.textos.contar(true, largo, xmlSAX2GetLineNumber(ctx))) l.texto(texto, largo);
   });
 }
 
@@ -249,14 +209,14 @@ void al_cdata(void* ctx, const xmlChar* texto, int largo) {
 // los manejadores de libxml2 (que los cuelgan del documento porque no hay elemento abierto).
 void al_comentario(void* ctx, const xmlChar* texto) {
   protegido(ctx, [&](Lectura& l) {
-    l.cortar();
+    l.textos.cortar();
     if (l.con_prologo && l.abiertos.empty()) xmlSAX2Comment(ctx, texto);
   });
 }
 
 void al_instruccion(void* ctx, const xmlChar* destino, const xmlChar* datos) {
   protegido(ctx, [&](Lectura& l) {
-    l.cortar();
+    l.textos.cortar();
     if (l.con_prologo && l.abiertos.empty()) xmlSAX2ProcessingInstruction(ctx, destino, datos);
   });
 }
@@ -264,40 +224,16 @@ void al_instruccion(void* ctx, const xmlChar* destino, const xmlChar* datos) {
 // Tamaño de cada trozo que se lee del archivo.
 constexpr std::size_t kTrozo = 64 * 1024;
 
-}  // namespace
-
-// Lee los bytes que da `siguiente` (un trozo cada vez; vacío al acabar). El analizador es
-// el mismo que el de la carga entera (el de extracción, que pide los bytes según los
-// necesita y descarta los ya analizados), con otros manejadores: da los mismos errores.
-// reguardado: la codificación declarada de un archivo que se lee como UTF-8
-// (xml/reguardado.h), o nada.
-template <class Fuente>
-Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
-                     bool con_prologo, std::optional<std::string> reguardado) {
-  iniciar_libxml2();
-  Sobre sobre;
+// Lee los bytes que da la fuente con el análisis de siempre (xml/interno.h), con los
+// manejadores de arriba: da los mismos errores que la carga entera. reguardado: la
+// codificación declarada de un archivo que se lee como UTF-8 (xml/cabecera.h), o nada.
+std::unique_ptr<DatosSobre> leer_de(const Fuente& fuente, const std::string& archivo,
+                                    std::span<const std::string_view> grupos, bool con_prologo,
+                                    std::optional<std::string> reguardado) {
+  auto sobre = std::make_unique<DatosSobre>();
   for (auto seq : grupos)
-    if (!sobre.leido(seq)) sobre.grupos_.push_back(GrupoLeido{std::string(seq), false, {}, {}, {}, {}, {}});
-
-  struct Entrada {
-    Fuente& siguiente;
-    std::string_view pendiente;
-    std::exception_ptr fallo;
-  } entrada{siguiente, siguiente(), nullptr};
-  if (entrada.pendiente.empty()) vacio(archivo);
-  const auto leer = [](void* contexto, char* bufer, int largo) -> int {
-    auto& e = *static_cast<Entrada*>(contexto);
-    try {
-      if (e.pendiente.empty()) e.pendiente = e.siguiente();
-      const std::size_t n = std::min(e.pendiente.size(), static_cast<std::size_t>(largo));
-      std::memcpy(bufer, e.pendiente.data(), n);
-      e.pendiente.remove_prefix(n);
-      return static_cast<int>(n);
-    } catch (...) {
-      e.fallo = std::current_exception();
-      return -1;
-    }
-  };
+    if (std::none_of(sobre->grupos.begin(), sobre->grupos.end(), [&](const GrupoLeido& g) { return g.seq == seq; }))
+      sobre->grupos.push_back(GrupoLeido{std::string(seq), false, {}, {}, {}, {}, {}});
 
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -312,24 +248,14 @@ Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, std::span<c
   sax.comment = al_comentario;
   sax.processingInstruction = al_instruccion;
   sax.reference = nullptr;
-  vigilar(sax);
 
-  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(
-      xmlCreateIOParserCtxt(&sax, nullptr, leer, nullptr, &entrada,
-                            reguardado ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE));
-  if (!ctxt) throw Error("No hay memoria para leer el archivo «" + archivo + "».");
-  xmlCtxtUseOptions(ctxt.get(), opciones_seguras() | (reguardado ? XML_PARSE_IGNORE_ENC : 0));
-  Lectura lectura(sobre, con_prologo);
-  ctxt->_private = static_cast<EstadoAnalisis*>(&lectura);
-  xmlParseDocument(ctxt.get());
-
-  if (entrada.fallo) std::rethrow_exception(entrada.fallo);
+  Lectura lectura(*sobre, con_prologo);
+  const Contexto ctxt = analizar(fuente, &sax, lectura, reguardado.has_value(), archivo);
   if (lectura.fallo) std::rethrow_exception(lectura.fallo);
   exigir_sin_dtd(lectura, archivo);
   exigir_bien_formado(lectura, ctxt->wellFormed != 0, archivo);
   if (!lectura.hay_raiz) sin_raiz(archivo);
-  lectura.cortar();
-  if (lectura.largo_desmedido > 0) texto_demasiado_largo(archivo, lectura.largo_desmedido, lectura.linea_desmedido);
+  exigir_textos_medidos(lectura, archivo);
   if (con_prologo) {
     xmlDoc* prologo = ctxt->myDoc;
     ctxt->myDoc = nullptr;
@@ -337,13 +263,44 @@ Sobre Sobre::leer_de(Fuente&& siguiente, const std::string& archivo, std::span<c
       xmlFree(const_cast<xmlChar*>(prologo->encoding));
       prologo->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(reguardado->c_str()));
     }
-    sobre.prologo_ = std::unique_ptr<Documento>(new Documento(prologo));
+    sobre->prologo = std::make_unique<Documento>(AccesoLibxml2::documento(prologo));
   }
-  sobre.leido_como_utf8_ = std::move(reguardado);
+  sobre->leido_como_utf8 = std::move(reguardado);
   return sobre;
 }
 
+// Unos bytes en memoria, a trozos del tamaño dado, como un archivo.
+std::unique_ptr<DatosSobre> leer_bytes(std::string_view bytes, std::size_t trozo,
+                                       std::span<const std::string_view> grupos, std::string_view nombre,
+                                       bool con_prologo) {
+  iniciar_libxml2();
+  const std::string archivo = nombre_para_mensajes(nombre);
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
+  if (trozo == 0) throw Error("No se puede leer un archivo XML a trozos vacíos");
+  const auto a_trozos = [bytes, trozo]() -> Fuente {
+    return [resto = bytes, trozo]() mutable -> std::string_view {
+      const std::string_view parte = resto.substr(0, trozo);
+      resto.remove_prefix(parte.size());
+      return parte;
+    };
+  };
+  // La cabecera se revisa a trozos, como la lee la lectura de un archivo.
+  RevisionCabecera revision(archivo);
+  const Fuente revisar = a_trozos();
+  for (std::string_view parte = revisar(); !parte.empty() && revision.mira(); parte = revisar()) revision.anadir(parte);
+  std::optional<std::string> reguardado = revision.acabar();
+  return leer_de(a_trozos(), archivo, grupos, con_prologo, std::move(reguardado));
+}
+
+}  // namespace
+
+Sobre LecturaSobre::leer_a_trozos(std::string_view bytes, std::size_t trozo, std::span<const std::string_view> grupos,
+                                  std::string_view nombre, bool con_prologo) {
+  return hacer(leer_bytes(bytes, trozo, grupos, nombre, con_prologo));
+}
+
 Sobre Sobre::leer(const std::filesystem::path& archivo, std::span<const std::string_view> grupos, bool con_prologo) {
+  iniciar_libxml2();
   std::ifstream entrada = abrir_para_leer(archivo);
   const std::string nombre = texto_ruta(archivo);
   std::string bufer(kTrozo, '\0');
@@ -352,29 +309,22 @@ Sobre Sobre::leer(const std::filesystem::path& archivo, std::span<const std::str
     if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
     return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
   };
-  // Una primera pasada, sólo si la declaración nombra una codificación de un byte: si los
-  // bytes son UTF-8 (un archivo que un editor volvió a guardar) se leen como UTF-8.
-  RevisionReguardado revision;
+  // Una primera pasada por la cabecera (xml/cabecera.h), que rechaza lo que no se puede leer
+  // antes de analizarlo; si la declaración nombra una codificación de un byte, sigue hasta
+  // saber si los bytes son UTF-8 (un archivo que un editor volvió a guardar).
+  RevisionCabecera revision(nombre);
   for (std::string_view trozo = siguiente(); !trozo.empty() && revision.mira(); trozo = siguiente())
     revision.anadir(trozo);
+  std::optional<std::string> reguardado = revision.acabar();
   entrada.clear();
   entrada.seekg(0);
   if (!entrada) no_se_lee(archivo, "no se puede volver a su principio");
-  return leer_de(siguiente, nombre, grupos, con_prologo, revision.acabar());
+  return Sobre(leer_de(siguiente, nombre, grupos, con_prologo, std::move(reguardado)));
 }
 
 Sobre Sobre::leer_memoria(std::string_view bytes, std::span<const std::string_view> grupos, std::string_view nombre,
                           bool con_prologo) {
-  const std::string archivo = nombre_para_mensajes(nombre);
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) demasiado_grande(archivo);
-  // A trozos, como un archivo.
-  std::string_view resto = bytes;
-  const auto siguiente = [&]() -> std::string_view {
-    const std::string_view trozo = resto.substr(0, kTrozo);
-    resto.remove_prefix(trozo.size());
-    return trozo;
-  };
-  return leer_de(siguiente, archivo, grupos, con_prologo, utf8_declarado_de_un_byte(bytes));
+  return Sobre(leer_bytes(bytes, kTrozo, grupos, nombre, con_prologo));
 }
 
 }  // namespace tts

@@ -5,6 +5,7 @@
 
 #include "comun/error.h"
 #include "comun/texto.h"
+#include "xml/sobre_datos.h"
 
 namespace tts {
 
@@ -56,17 +57,31 @@ std::string texto_cp1252(const Nodo& nodo, bool recortado) { return texto_cp1252
 // ---------------------------------------------------------------------------------------
 // Sobre (lo que no es la lectura, que está en xml/lectura.cpp)
 
-Sobre::Sobre() = default;
+Sobre::Sobre(std::unique_ptr<xml_interno::DatosSobre> datos) : datos_(std::move(datos)) {}
 Sobre::Sobre(Sobre&&) noexcept = default;
 Sobre& Sobre::operator=(Sobre&&) noexcept = default;
 Sobre::~Sobre() = default;
 
-bool Sobre::leido(std::string_view seq) const {
-  return std::any_of(grupos_.begin(), grupos_.end(), [&](const GrupoLeido& g) { return g.seq == seq; });
+namespace {
+
+const xml_interno::DatosSobre& datos_de(const std::unique_ptr<xml_interno::DatosSobre>& datos) {
+  if (!datos) throw Error("Lo leído del archivo XML ya no está disponible: se trasladó a otro");
+  return *datos;
 }
 
-const Sobre::GrupoLeido& Sobre::grupo(std::string_view seq) const {
-  for (const auto& g : grupos_)
+}  // namespace
+
+bool Sobre::tiene_bloque() const { return datos_de(datos_).tiene_bloque; }
+
+const std::optional<std::string>& Sobre::leido_como_utf8() const { return datos_de(datos_).leido_como_utf8; }
+
+bool Sobre::leido(std::string_view seq) const {
+  const auto& grupos = datos_de(datos_).grupos;
+  return std::any_of(grupos.begin(), grupos.end(), [&](const xml_interno::GrupoLeido& g) { return g.seq == seq; });
+}
+
+const xml_interno::GrupoLeido& Sobre::grupo(std::string_view seq) const {
+  for (const auto& g : datos_de(datos_).grupos)
     if (g.seq == seq) return g;
   throw Error("El grupo «" + std::string(seq) + "» no se leyó del archivo XML");
 }
@@ -74,7 +89,7 @@ const Sobre::GrupoLeido& Sobre::grupo(std::string_view seq) const {
 bool Sobre::hay_grupo(std::string_view seq) const { return grupo(seq).presente; }
 
 std::vector<DatoPropio> Sobre::datos_propios(std::string_view seq) const {
-  const GrupoLeido& g = grupo(seq);
+  const xml_interno::GrupoLeido& g = grupo(seq);
   std::vector<DatoPropio> datos;
   datos.reserve(g.propios.size());
   for (std::uint32_t i : g.propios) datos.push_back({g.nombres[g.datos[i].nombre], std::string(g.texto(g.datos[i]))});
@@ -82,8 +97,9 @@ std::vector<DatoPropio> Sobre::datos_propios(std::string_view seq) const {
 }
 
 Documento& Sobre::prologo() {
-  if (!prologo_) throw Error("Lo que el archivo XML tiene fuera de su raíz no se leyó");
-  return *prologo_;
+  const auto& datos = datos_de(datos_);
+  if (!datos.prologo) throw Error("Lo que el archivo XML tiene fuera de su raíz no se leyó");
+  return *datos.prologo;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -122,7 +138,7 @@ std::string Registro::primer_caracter(int posicion) const {
 
 Grupo::Grupo(const Sobre& sobre, const DefinicionGrupo& def, std::size_t minimo_datos)
     : def_(&def), minimo_datos_(std::max<std::size_t>(minimo_datos, 1)) {
-  const Sobre::GrupoLeido& g = sobre.grupo(def.seq);
+  const xml_interno::GrupoLeido& g = sobre.grupo(def.seq);
   registros_ = g.registros.size();
   // El índice de cada nombre de la lista entre los nombres del grupo; sin él, ningún
   // registro se lee por nombre.

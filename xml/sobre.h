@@ -53,14 +53,25 @@ struct DatoPropio {
   std::string texto;
 };
 
+namespace xml_interno {
+struct DatosSobre;     // lo guardado de un archivo (xml/sobre_datos.h)
+struct GrupoLeido;
+struct LecturaSobre;   // la lectura en flujo (xml/lectura.cpp)
+}  // namespace xml_interno
+
 // Lo que se guarda de un archivo leído: de cada grupo pedido, sus registros (los textos de
 // sus datos y sus nombres, en orden del documento) y sus datos propios; si el documento
 // tiene /SERVICIO/BLOQUE_DATOS; y, si se pide, lo que está fuera de la raíz. Nada más.
 //
 // La lectura es en flujo: el archivo se analiza una vez, de principio a fin, con las mismas
-// garantías que Documento::cargar (sin red, sin DTD ni entidades, límites de libxml2) y los
-// mismos mensajes de error, con línea y columna. Un archivo que no es XML bien formado es un
-// Error aunque el fallo esté al final, y entonces no queda nada leído.
+// garantías que Documento::cargar (sin red, sin DTD ni entidades, límites de libxml2, las
+// mismas codificaciones) y los mismos mensajes de error, con línea y columna. Un archivo que
+// no es XML bien formado es un Error aunque el fallo esté al final, y entonces no queda nada
+// leído. Lo que se lee no depende de cómo caigan los trozos en que se lee el archivo.
+//
+// Lo leído pertenece al Sobre y no cambia: los Grupo y los Registro que se sacan de él lo
+// consultan sin copiarlo, así que valen hasta que el Sobre se destruye o se le asigna otro.
+// Trasladarlo (std::move) no los invalida: el Sobre nuevo se queda con lo mismo.
 class Sobre {
  public:
   // grupos: los nombres (seq) de los grupos que se guardan. con_prologo: guardar también
@@ -74,15 +85,15 @@ class Sobre {
   Sobre& operator=(Sobre&&) noexcept;
   ~Sobre();
 
-  bool tiene_bloque() const { return tiene_bloque_; }  // la raíz es SERVICIO y tiene BLOQUE_DATOS
-  bool leido(std::string_view seq) const;              // si se pidió ese grupo
+  bool tiene_bloque() const;              // la raíz es SERVICIO y tiene BLOQUE_DATOS
+  bool leido(std::string_view seq) const;  // si se pidió ese grupo
   // Si el archivo tiene algún grupo de ese nombre (con registros o sin ellos). Error si no
   // se pidió.
   bool hay_grupo(std::string_view seq) const;
   // Tras leer un archivo que declara ISO-8859-1 o windows-1252 pero cuyos bytes son UTF-8
-  // (xml/reguardado.h): la codificación declarada, que el prólogo conserva para guardar.
+  // (xml/cabecera.h): la codificación declarada, que el prólogo conserva para guardar.
   // Nada si el archivo se leyó como declara.
-  const std::optional<std::string>& leido_como_utf8() const { return leido_como_utf8_; }
+  const std::optional<std::string>& leido_como_utf8() const;
 
   // Datos propios de los grupos de ese nombre, en orden. Error si el grupo no se pidió.
   std::vector<DatoPropio> datos_propios(std::string_view seq) const;
@@ -92,45 +103,17 @@ class Sobre {
   // no se pidió con_prologo. Quien lo toma puede llevárselo (std::move).
   Documento& prologo();
 
-  // Lo guardado de un grupo: los textos de todos sus datos en un solo bloque.
-  struct DatoLeido {
-    std::uint32_t nombre;  // índice en nombres
-    std::uint32_t desde;   // texto: textos[desde, desde + largo)
-    std::uint32_t largo;
-  };
-  struct RegistroLeido {
-    std::uint32_t primer_dato;  // índice en datos
-    std::uint32_t datos;
-  };
-  struct GrupoLeido {
-    std::string seq;
-    bool presente = false;  // el archivo lo tiene
-    std::string textos;
-    std::vector<std::string> nombres;  // nombre_dato distintos ("" si no lo lleva)
-    std::vector<DatoLeido> datos;
-    std::vector<RegistroLeido> registros;
-    std::vector<std::uint32_t> propios;  // índices en datos
-    std::string_view texto(const DatoLeido& d) const { return std::string_view(textos).substr(d.desde, d.largo); }
-  };
-  const GrupoLeido& grupo(std::string_view seq) const;  // Error si no se pidió
-
  private:
-  Sobre();
-  template <class Fuente>
-  static Sobre leer_de(Fuente&& siguiente, const std::string& archivo, std::span<const std::string_view> grupos,
-                       bool con_prologo, std::optional<std::string> reguardado);
+  friend class Grupo;
+  friend struct xml_interno::LecturaSobre;
+  explicit Sobre(std::unique_ptr<xml_interno::DatosSobre> datos);
+  const xml_interno::GrupoLeido& grupo(std::string_view seq) const;  // Error si no se pidió
 
- public:
-  struct Lectura;  // el estado de una lectura (xml/lectura.cpp)
-
- private:
-  bool tiene_bloque_ = false;
-  std::optional<std::string> leido_como_utf8_;
-  std::vector<GrupoLeido> grupos_;
-  std::unique_ptr<Documento> prologo_;
+  std::unique_ptr<xml_interno::DatosSobre> datos_;
 };
 
-// Un registro utilizable (o, para el año académico, con al menos un dato).
+// Un registro utilizable (o, para el año académico, con al menos un dato). Vale mientras
+// viva el Sobre del que sale y la DefinicionGrupo de su Grupo; se puede copiar.
 class Registro {
  public:
   std::size_t cuantos_datos() const { return datos_; }
@@ -151,7 +134,7 @@ class Registro {
   // El texto UTF-8 del dato de esa posición; nullopt si el registro no lo tiene.
   std::optional<std::string_view> dato(int posicion) const;
   const DefinicionGrupo* def_ = nullptr;
-  const Sobre::GrupoLeido* grupo_ = nullptr;
+  const xml_interno::GrupoLeido* grupo_ = nullptr;
   std::uint32_t primer_dato_ = 0;
   std::uint32_t datos_ = 0;
   bool por_nombre_ = false;
@@ -159,7 +142,8 @@ class Registro {
   mutable std::vector<int> faltan_;
 };
 
-// Un grupo de registros de un sobre leído: el recorrido de registros.
+// Un grupo de registros de un sobre leído: el recorrido de registros. Vale, con sus
+// registros, mientras vivan el Sobre y la DefinicionGrupo con que se hizo.
 class Grupo {
  public:
   // minimo_datos: 2 para los pasos de exportación (registro utilizable); 1 para el año

@@ -14,7 +14,7 @@
 #include "comun/texto.h"
 #include "tests/apoyo/apoyo.h"
 #include "xml/documento.h"
-#include "xml/reguardado.h"
+#include "xml/cabecera.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -83,25 +83,19 @@ TEST(Carga, ReguardadoEnUtf8SeReconoceSobreLosBytes) {
       {"codificación fuera de la declaración", "<S encoding=\"ISO-8859-1\">ñ</S>", std::nullopt},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(utf8_declarado_de_un_byte(c.bytes), c.leido_como_utf8) << c.nombre;
-    // A trozos, como se lee un archivo: la declaración en el primero y el resto cortado en
-    // cualquier punto, también a mitad de un carácter, o byte a byte.
-    const std::size_t declaracion = std::min(c.bytes.size(), c.bytes.find("?>") == std::string::npos
-                                                                 ? c.bytes.size()
-                                                                 : c.bytes.find("?>") + 2);
-    for (std::size_t corte = declaracion; corte <= c.bytes.size(); ++corte) {
-      RevisionReguardado r;
+    EXPECT_EQ(xml_interno::revisar_cabecera(c.bytes, c.nombre), c.leido_como_utf8) << c.nombre;
+    // A trozos, como se lee un archivo: cortado en cualquier punto, también a mitad de la
+    // declaración o de un carácter, o byte a byte.
+    for (std::size_t corte = 0; corte <= c.bytes.size(); ++corte) {
+      xml_interno::RevisionCabecera r(c.nombre);
       r.anadir(std::string_view(c.bytes).substr(0, corte));
       r.anadir(std::string_view(c.bytes).substr(corte));
       EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", cortado en " << corte;
     }
-    RevisionReguardado r;
-    r.anadir(std::string_view(c.bytes).substr(0, declaracion));
-    for (std::size_t i = declaracion; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
+    xml_interno::RevisionCabecera r(c.nombre);
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) r.anadir(std::string_view(c.bytes).substr(i, 1));
     EXPECT_EQ(r.acabar(), c.leido_como_utf8) << c.nombre << ", byte a byte";
   }
-  EXPECT_EQ(codificacion_declarada("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?><a/>"), "UTF-16");
-  EXPECT_EQ(codificacion_declarada("<?xml-stylesheet encoding=\"UTF-8\"?><a/>"), "");
 }
 
 TEST(Carga, ElArchivoRealReguardadoEnUtf8SeLeeYSeGuardaComoElOriginal) {
@@ -217,12 +211,21 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
          return carpeta / "carpeta.xml";
        },
        {"es una carpeta, no un archivo"}},
-      {"vacío", archivo("vacio.xml", ""), {"está vacío", "Elija el archivo XML"}},
-      {"sólo blancos", archivo("blancos.xml", "  \n\n"), {"está vacío o no es un archivo XML", "línea "}},
+      {"vacío", archivo("vacio.xml", ""), {"está vacío: no tiene nada que leer", "Elija el archivo XML"}},
+      {"sólo blancos", archivo("blancos.xml", "  \n\n"),
+       {"está vacío: no tiene más que espacios y saltos de línea", "Elija el archivo XML"}},
+      {"sólo una marca de orden de bytes", archivo("marca.xml", "\xEF\xBB\xBF"), {"está vacío"}},
+      {"sólo la declaración y un comentario", archivo("prologo.xml", "<?xml version=\"1.0\"?>\n<!-- nada -->\n"),
+       {"(línea 3, columna 1): no tiene ningún elemento", "Elija el archivo XML"}},
+      {"declaración sin terminar", archivo("decl.xml", "<?xml version=\"1.0\" ?? ?>\n<SERVICIO/>"),
+       {"(línea 1, columna 21): la declaración «<?xml ...?>» de su principio está mal escrita",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}},
+      {"declaración sin versión", archivo("version.xml", "<?xml encoding=\"UTF-8\"?>\n<SERVICIO/>"),
+       {"la declaración «<?xml ...?>» de su principio está mal escrita"}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
-       {"no es un XML válido", "línea 1"}},
+       {"no es un archivo XML: no empieza por una etiqueta («<»)"}},
       {"texto sin etiquetas", archivo("texto.xml", "esto no es XML\n"),
-       {"no es un XML válido (línea 1, columna 1)", "no es un archivo XML"}},
+       {"no es un archivo XML: no empieza por una etiqueta («<»). Elija el archivo XML que exportó la administración."}},
       {"cortado en un elemento", archivo("cortado.xml", bueno.substr(0, bueno.find("Matem") + 4)),
        {"acaba antes de cerrar la etiqueta <dato>", "cortado o incompleto", "cópielo de nuevo"}},
       {"etiquetas cruzadas", archivo("cruzado.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n</SERVICIO>\n"),
@@ -253,9 +256,11 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"bomba de entidades", archivo("bomba.xml", bomba), {"declara un DTD o entidades", "que no se admiten"}},
       {"entidad externa", archivo("externa.xml", externa), {"declara un DTD o entidades", "que no se admiten"}},
       {"DTD externo", archivo("dtd.xml", dtd_externo), {"declara un DTD o entidades", "que no se admiten"}},
-      // Un error sin frase propia: frase general con el texto de la biblioteca detrás.
+      // Un error sin frase propia: frase general con el número del error, sin el texto inglés
+      // de la biblioteca.
       {"error sin frase propia", archivo("comentario.xml", "<SERVICIO><!-- a -- b --></SERVICIO>"),
-       {"no es un XML válido (línea 1", "el analizador dice «Double hyphen within comment"}},
+       {"no es un XML válido (línea 1, columna 18): el analizador XML da el error número 80, que esta utilidad no "
+        "sabe explicar. Si lo ha cambiado con un editor"}},
       {"un millón de niveles de anidamiento", archivo("hondo.xml", [] {
          std::string t;
          for (int i = 0; i < 1000000; ++i) t += "<grupo_datos>";
@@ -291,12 +296,13 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
                      },
                      {"no se puede leer", "sin permiso"}});
   }
-  // Lo que la biblioteca dice en inglés no llega al usuario, salvo en la frase general.
+  // Lo que la biblioteca dice en inglés no llega al usuario.
   const char* const kIngles[] = {"expected", "mismatch", "Premature", "mandates value", "Input is not", "not found",
                                  "Extra content", "not defined", "Unsupported", "allowed", "Document", "invalid"};
   for (const auto& c : casos) {
     const auto ruta = c.preparar();
     Documento d;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     try {
       d.cargar(ruta);
@@ -305,23 +311,48 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       for (const auto& palabras : c.mensaje) EXPECT_THAT(e.what(), HasSubstr(palabras)) << c.nombre;
       EXPECT_THAT(e.what(), HasSubstr("«" + texto_ruta(ruta) + "»")) << c.nombre;
       EXPECT_THAT(e.what(), Not(HasSubstr("root:"))) << c.nombre;
-      if (std::string(c.nombre) != "error sin frase propia") {
-        for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
-      }
+      for (const char* ingles : kIngles) EXPECT_THAT(e.what(), Not(HasSubstr(ingles))) << c.nombre;
     }
     // La lectura en flujo rechaza el mismo archivo con el mismo mensaje.
     const std::string en_flujo = prueba::mensaje_de([&] { Sobre::leer(ruta, std::span<const std::string_view>{}); });
     EXPECT_EQ(en_flujo, prueba::mensaje_de([&] { Documento().cargar(ruta); })) << c.nombre;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.nombre;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.nombre;
+    // Cada frase una vez: ningún consejo se repite.
+    std::vector<std::string> frases;
+    for (std::size_t i = 0, fin; i < en_flujo.size(); i = fin + 2) {
+      fin = std::min(en_flujo.find(". ", i), en_flujo.size());
+      frases.push_back(en_flujo.substr(i, fin - i));
+    }
+    std::sort(frases.begin(), frases.end());
+    EXPECT_EQ(std::adjacent_find(frases.begin(), frases.end()), frases.end()) << c.nombre << ": " << en_flujo;
+    for (const char* consejo : {"uelva a sacar", "Elija el archivo"}) {
+      const std::size_t primero = en_flujo.find(consejo);
+      EXPECT_TRUE(primero == std::string::npos || en_flujo.find(consejo, primero + 1) == std::string::npos)
+          << c.nombre << ": " << en_flujo;
+    }
     // Tras el fallo el documento sigue siendo el de antes (aquí, el nuevo y vacío).
     EXPECT_FALSE(d.elemento_raiz()) << c.nombre;
   }
 }
 
-TEST(Carga, UnTextoDeDiezMillonesDeBytesJustosSeAdmite) {
-  Documento d;
-  d.cargar_memoria("<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>", "justo.xml");
-  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto().size(), 10000000u);
+// El largo admitido es el de cada texto seguido: lo que la carga entera deja en un solo nodo.
+// Un CDATA, un comentario o una etiqueta lo cortan; el que llega justo al límite se admite.
+TEST(Carga, CadaTextoSeguidoCabeEnElLimite) {
+  const std::string seis(6000000, 'x');
+  const std::string casos[] = {
+      "<SERVICIO><dato>" + std::string(10000000, 'x') + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<![CDATA[" + seis + "]]>" + seis + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<!-- corte -->" + seis + "<?corte?>" + seis + "</dato></SERVICIO>",
+      "<SERVICIO><dato>" + seis + "<b/>" + seis + "</dato><dato>" + seis + "</dato></SERVICIO>",
+  };
+  constexpr std::string_view kDato[] = {"DATO"};
+  for (const auto& xml : casos) {
+    Documento d;
+    d.cargar_memoria(xml, "justo.xml");
+    EXPECT_GE(d.elemento_raiz().texto().size(), 10000000u);
+    EXPECT_NO_THROW(Sobre::leer_memoria(xml, kDato, "justo.xml"));
+  }
 }
 
 TEST(Carga, ErrorDelAnalizadorLlevaLineaYColumna) {

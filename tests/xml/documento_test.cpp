@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libxml/tree.h>
 
 #include <functional>
 #include <string>
@@ -22,12 +21,6 @@ Documento desde(std::string_view xml) {
   Documento d;
   d.cargar_memoria(xml, "prueba.xml");
   return d;
-}
-
-std::vector<std::string> atributos(const Nodo& n) {
-  std::vector<std::string> nombres;
-  for (auto* a = n.crudo()->properties; a != nullptr; a = a->next) nombres.emplace_back(reinterpret_cast<const char*>(a->name));
-  return nombres;
 }
 
 TEST(Documento, SeleccionaPorRutaEnOrdenDelDocumento) {
@@ -113,7 +106,6 @@ TEST(Documento, GuardaVaciosConEtiquetaDeFinYOrdenDeAtributos) {
   dato.poner_texto("algo");
   dato.poner_texto("");  // vacío deja el elemento vacío
   raiz.anadir_hijo(dato);
-  EXPECT_EQ(atributos(raiz), (std::vector<std::string>{"modulo", "tipo", "autor"}));
   EXPECT_EQ(d.serializar(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<SERVICIO modulo=\"HORARIOS\" tipo=\"I\" autor=\"HORARIOS\">"
@@ -193,6 +185,7 @@ TEST(Documento, OperacionesImposiblesSonError) {
       {"texto que no es UTF-8", [&] { raiz.poner_texto("\xE1rbol"); }, "El texto de «SERVICIO» no es texto UTF-8"},
       {"carácter de control", [&] { raiz.poner_texto("a\x01"); }, "lleva un carácter que XML no admite (código 1)"},
       {"U+FFFE en un atributo", [&] { raiz.poner_atributo("a", "x\xEF\xBF\xBE"); }, "(código 65534)"},
+      {"U+FFFF en un texto", [&] { raiz.poner_texto("x\xEF\xBF\xBF"); }, "(código 65535)"},
   };
   for (const auto& c : casos) {
     try {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "xml/documento.h"
 #include "xml/escritura.h"
 #include "xml/sobre.h"
+#include "xml/sobre_datos.h"
 
 namespace tts {
 namespace {
@@ -96,6 +98,169 @@ TEST(Flujo, ElSobreGuardaSoloLoPedido) {
   EXPECT_THROW(s.prologo(), Error);  // no se pidió
   EXPECT_FALSE(Sobre::leer_memoria("<SERVICIO><OTRO/></SERVICIO>", kPrueba).tiene_bloque());
   EXPECT_FALSE(Sobre::leer_memoria("<OTRO><BLOQUE_DATOS/></OTRO>", kPrueba).tiene_bloque());
+}
+
+// Los textos de los datos de PRUEBA, propios y de registros, y lo de fuera de la raíz: lo
+// que una lectura deja ver.
+struct Vista {
+  std::vector<std::string> textos;
+  std::optional<std::string> leido_como_utf8;
+  std::string prologo;
+  bool operator==(const Vista&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Vista& v) {
+  for (const auto& t : v.textos) o << "[" << t << "] ";
+  return o << (v.leido_como_utf8 ? *v.leido_como_utf8 : "-") << " " << v.prologo;
+}
+
+Vista vista(Sobre s) {
+  Vista v;
+  for (const auto& d : s.datos_propios("PRUEBA")) v.textos.push_back(d.texto);
+  const Grupo registros(s, PRUEBA, 1);
+  for (const Registro& r : registros.utilizables()) v.textos.push_back(r.texto_sin_recortar(0));
+  v.leido_como_utf8 = s.leido_como_utf8();
+  v.prologo = s.prologo().serializar();
+  return v;
+}
+
+// UTF-16LE con marca, de unidades de 16 bits (para los pares de sustitutos).
+std::string utf16le(const std::u16string& unidades) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : unidades) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Un archivo se lee a trozos; los trozos no cambian lo que se lee. Una declaración, un
+// nombre, una referencia o un carácter de varios bytes (UTF-8 y UTF-16) partido entre dos
+// trozos, en cualquier punto (con trozos de un byte, cada byte es un corte), se lee como
+// cuando el archivo llega entero.
+TEST(Flujo, LoLeidoNoDependeDeDondeCaenLosCortes) {
+  const std::string nombre_largo(300, 'n');
+  const std::string cuerpo = "<!-- antes -->\n<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"PRUEBA\"><dato nombre_dato=\"A&amp;B&#233;\">" +
+                             std::string("dos ñ, tres €, cuatro 𝄞; &#8364;&#x20AC;&#233; &amp;&lt; <![CDATA[<ñ>]]>") +
+                             "</dato><" + nombre_largo + " " + nombre_largo + "=\"v\">x</" + nombre_largo +
+                             "><grupo_datos><dato>segundo</dato></grupo_datos></grupo_datos></BLOQUE_DATOS></SERVICIO>\n";
+  const std::string texto = "dos ñ, tres €, cuatro 𝄞; €€é &< <ñ>";
+  const Vista utf8{{texto, "segundo"}, std::nullopt,
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- antes -->\n"};
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    Vista esperada;
+  };
+  std::u16string en16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SERVICIO><BLOQUE_DATOS><grupo_datos "
+                        u"seq=\"PRUEBA\"><dato>ñ € 𝄞 &#8364;</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>";
+  const Caso casos[] = {
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + cuerpo, utf8},
+      {"UTF-8 con marca y declaración con blancos", "\xEF\xBB\xBF<?xml   version=\"1.0\"\n encoding = 'UTF-8'  ?>\n" + cuerpo,
+       {{texto, "segundo"}, std::nullopt, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- antes -->\n"}},
+      {"ISO-8859-1 reguardado en UTF-8", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + cuerpo,
+       {{texto, "segundo"}, "ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- antes -->\n"}},
+      {"ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"PRUEBA\"><dato>"
+       "Educaci\xF3n &#8364;</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>",
+       {{"Educación €"}, std::nullopt, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"}},
+      {"UTF-16 con un par de sustitutos", utf16le(en16),
+       {{"ñ € 𝄞 €"}, std::nullopt, prueba::utf16le_con_bom("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n")}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    // La carga entera ve los mismos textos.
+    Documento d;
+    d.cargar_memoria(c.bytes);
+    ASSERT_EQ(d.seleccionar("/SERVICIO/BLOQUE_DATOS/grupo_datos[@seq=\"PRUEBA\"]/dato").at(0).texto(),
+              c.esperada.textos.at(0));
+    for (std::size_t trozo : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64},
+                              std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{1} << 20}) {
+      EXPECT_EQ(vista(xml_interno::LecturaSobre::leer_a_trozos(c.bytes, trozo, kPrueba, "origen.xml", true)),
+                c.esperada)
+          << "trozos de " << trozo;
+    }
+  }
+}
+
+// Lo mismo con el tamaño de trozo de verdad, al leer un archivo y al leer de memoria: un
+// carácter de varios bytes, una referencia o un nombre partido en el primer corte (64 KiB),
+// a cada lado y en medio.
+TEST(Flujo, ElCorteDeLosTrozosDeVerdadNoCambiaNada) {
+  prueba::CarpetaTemporal carpeta;
+  const std::string cabeza = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"PRUEBA\">"
+                             "<dato>";
+  const std::string pie = "</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>\n";
+  constexpr std::size_t kCorte = 64 * 1024;
+  for (const std::string& partido : {std::string("𝄞"), std::string("&#8364;"), std::string("<nombre_de_elemento/>"),
+                                     std::string("&amp;")}) {
+    for (std::size_t antes = 1; antes < partido.size() + 2; ++antes) {
+      // El relleno deja `antes` bytes de lo partido delante del corte.
+      const std::string relleno(kCorte - cabeza.size() - antes, 'x');
+      const std::string bytes = cabeza + relleno + partido + "fin" + pie;
+      ASSERT_EQ(bytes.substr(kCorte - antes, partido.size()), partido);
+      const std::string esperado =
+          relleno + (partido == "𝄞" ? "𝄞" : partido == "&#8364;" ? "€" : partido == "&amp;" ? "&" : "") + "fin";
+      SCOPED_TRACE(partido + ", " + std::to_string(antes) + " bytes antes del corte");
+      prueba::escribir_archivo(carpeta / "a.xml", bytes);
+      EXPECT_EQ(Sobre::leer(carpeta / "a.xml", kPrueba).datos_propios("PRUEBA").at(0).texto, esperado);
+      EXPECT_EQ(Sobre::leer_memoria(bytes, kPrueba).datos_propios("PRUEBA").at(0).texto, esperado);
+    }
+  }
+}
+
+// La codificación que nombra la declaración se encuentra acabe donde acabe la declaración,
+// también pasado el primer trozo.
+TEST(Flujo, UnaDeclaracionMasLargaQueUnTrozo) {
+  prueba::CarpetaTemporal carpeta;
+  const std::string blancos(70000, ' ');
+  const std::string raiz = "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"PRUEBA\"><dato>Educación</dato></grupo_datos>"
+                           "</BLOQUE_DATOS></SERVICIO>";
+  prueba::escribir_archivo(carpeta / "reguardado.xml",
+                           "<?xml version=\"1.0\"" + blancos + "encoding=\"ISO-8859-1\"?>" + raiz);
+  const Sobre s = Sobre::leer(carpeta / "reguardado.xml", kPrueba);
+  EXPECT_EQ(s.leido_como_utf8(), "ISO-8859-1");
+  EXPECT_EQ(s.datos_propios("PRUEBA").at(0).texto, "Educación");
+  prueba::escribir_archivo(carpeta / "rara.xml", "<?xml version=\"1.0\"" + blancos + "encoding=\"KOI8-R\"?>" + raiz);
+  EXPECT_THAT(prueba::mensaje_de([&] { Sobre::leer(carpeta / "rara.xml", kPrueba); }),
+              ::testing::HasSubstr("(línea 1, columna 70037): declara la codificación «KOI8-R»"));
+}
+
+// Un archivo que declara ISO-8859-1 y que un editor volvió a guardar en UTF-8 se reconoce
+// aunque su primera letra con acento llegue tras el primer trozo, justo en el corte o al
+// final; uno que de verdad está en ISO-8859-1 se sigue leyendo como declara.
+TEST(Flujo, ReguardadoConElPrimerAcentoLejos) {
+  prueba::CarpetaTemporal carpeta;
+  const std::string cabeza = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<SERVICIO><BLOQUE_DATOS>"
+                             "<grupo_datos seq=\"PRUEBA\"><dato>";
+  const std::string relleno(70000, 'a');
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    std::optional<std::string> leido_como_utf8;
+    std::string texto;
+  };
+  const std::string al_corte(64 * 1024 - cabeza.size() - 1, 'a');  // la «ó» partida en el corte
+  const Caso casos[] = {
+      {"tras 64 KiB", cabeza + relleno + "Educación</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>\n", "ISO-8859-1",
+       relleno + "Educación"},
+      {"partido en el corte", cabeza + al_corte + "ó</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>\n", "ISO-8859-1",
+       al_corte + "ó"},
+      {"al final", cabeza + relleno + "</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>\n<!--ñ-->", "ISO-8859-1",
+       relleno},
+      {"ISO-8859-1 de verdad tras 64 KiB", cabeza + relleno + "Educaci\xF3n</dato></grupo_datos></BLOQUE_DATOS></SERVICIO>",
+       std::nullopt, relleno + "Educación"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    prueba::escribir_archivo(carpeta / "a.xml", c.bytes);
+    const Sobre s = Sobre::leer(carpeta / "a.xml", kPrueba, true);
+    EXPECT_EQ(s.leido_como_utf8(), c.leido_como_utf8);
+    EXPECT_EQ(s.datos_propios("PRUEBA").at(0).texto, c.texto);
+    Documento d;
+    d.cargar(carpeta / "a.xml");
+    EXPECT_EQ(d.leido_como_utf8(), c.leido_como_utf8);
+    EXPECT_EQ(d.seleccionar("/SERVICIO/BLOQUE_DATOS/grupo_datos[@seq=\"PRUEBA\"]/dato").at(0).texto(), c.texto);
+  }
 }
 
 // El mismo resultado construido de las dos maneras: en memoria (el origen cargado, su raíz

@@ -201,6 +201,23 @@ TEST(Sobre, AnotaOmitidosFaltasYLecturaPorNombre) {
   EXPECT_EQ(otro.notas()[1].texto, "Grupo «PRUEBA», registro 2: no tiene el dato de la posición 1 (B); se tomó como vacío");
 }
 
+// Un «&» en el nombre de un grupo o de un dato se escribe «&amp;» (o «&#38;»): el grupo se
+// encuentra y el dato se lee por su nombre.
+TEST(Sobre, NombresConReferencias) {
+  constexpr std::array<Campo, 2> kCampos{{{0, "A&B"}, {1, "C"}}};
+  const DefinicionGrupo def{"P&R", kCampos};
+  constexpr std::string_view kGrupos[] = {"P&R"};
+  const std::string xml =
+      "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"P&amp;R\"><grupo_datos><dato nombre_dato=\"C\">c</dato>"
+      "<dato nombre_dato=\"A&#38;B\">ab</dato></grupo_datos></grupo_datos></BLOQUE_DATOS></SERVICIO>";
+  const Sobre s = Sobre::leer_memoria(xml, kGrupos);
+  const Grupo g(s, def);
+  ASSERT_EQ(g.utilizables().size(), 1u);
+  EXPECT_TRUE(g.utilizables()[0].por_nombre());
+  EXPECT_EQ(g.utilizables()[0].texto(0), "ab");
+  EXPECT_EQ(g.utilizables()[0].texto(1), "c");
+}
+
 TEST(Sobre, DatosPropiosDelGrupo) {
   const auto d = desde(
       "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"ANNO_ACADEMICO\"><dato nombre_dato=\"C_ANNO\"> 2023 </dato>"

@@ -1,12 +1,11 @@
-// La codificación windows-1252 con el conversor propio: los 256 bytes se leen como los lee
-// el texto de un byte de la utilidad (también los cinco sin carácter asignado, que iconv
-// rechazaría) y el guardado devuelve los mismos bytes; lo que la página no tiene sale como
+// La codificación windows-1252 con el conversor propio: los 256 bytes se leen con los
+// caracteres de la página (también los cinco sin carácter asignado, que iconv rechazaría, con
+// su control C1) y el guardado devuelve los mismos bytes; lo que la página no tiene sale como
 // referencia de carácter; el nombre "cp1252" vale igual.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "comun/texto.h"
 #include "xml/documento.h"
 
 namespace tts {
@@ -22,6 +21,22 @@ std::string bytes_de_texto() {
   return bytes;
 }
 
+// Lo que se lee de bytes_de_texto(), escrito a mano: de 0x80 a 0x9F, los caracteres de la
+// página; los demás bytes son el carácter de su mismo número.
+std::string utf8_de_texto() {
+  std::string utf8;
+  for (int b = 0x09; b < 0x80; ++b) {
+    if ((b < 0x20 && b != 0x09 && b != 0x0A) || b == '<' || b == '&' || b == '>') continue;
+    utf8 += static_cast<char>(b);
+  }
+  utf8 += "€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ";
+  for (int b = 0xA0; b <= 0xFF; ++b) {
+    utf8 += static_cast<char>(0xC0 | (b >> 6));
+    utf8 += static_cast<char>(0x80 | (b & 0x3F));
+  }
+  return utf8;
+}
+
 TEST(Windows1252, LosBytesSeLeenComoTextoDeUnByteYSeGuardanIgual) {
   const std::string texto = bytes_de_texto();
   for (const char* nombre : {"windows-1252", "WINDOWS-1252", "cp1252"}) {
@@ -31,7 +46,7 @@ TEST(Windows1252, LosBytesSeLeenComoTextoDeUnByteYSeGuardanIgual) {
     Documento d;
     d.cargar_memoria(origen, "origen.xml");
     const auto dato = d.elemento_raiz().hijos_elemento("dato").at(0);
-    EXPECT_EQ(dato.texto(), cp1252_a_utf8(texto));
+    EXPECT_EQ(dato.texto(), utf8_de_texto());
     EXPECT_EQ(dato.atributo("a"), "€\xC2\x81ÿ");
     EXPECT_EQ(d.serializar(), origen);
   }
@@ -42,14 +57,15 @@ TEST(Windows1252, LoQueLaPaginaNoTieneSaleComoReferencia) {
   d.cargar_memoria("<?xml version=\"1.0\" encoding=\"windows-1252\"?><SERVICIO/>");
   auto dato = d.crear_elemento("dato");
   dato.poner_atributo("nombre_dato", "Ω€");
-  dato.poner_texto("α € Š ñ 𝄞");
+  dato.poner_texto("α € Š ñ 𝄞 \u0080\u00A0\u00FF\u0081");
   d.elemento_raiz().anadir_hijo(dato);
   const std::string bytes = d.serializar();
   EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
-                   "<SERVICIO><dato nombre_dato=\"&#937;\x80\">&#945; \x80 \x8A \xF1 &#119070;</dato></SERVICIO>\n");
+                   "<SERVICIO><dato nombre_dato=\"&#937;\x80\">&#945; \x80 \x8A \xF1 &#119070; &#128;\xA0\xFF\x81</dato>"
+                   "</SERVICIO>\n");
   Documento leido;
   leido.cargar_memoria(bytes);
-  EXPECT_EQ(leido.elemento_raiz().hijos_elemento("dato").at(0).texto(), "α € Š ñ 𝄞");
+  EXPECT_EQ(leido.elemento_raiz().hijos_elemento("dato").at(0).texto(), "α € Š ñ 𝄞 \u0080\u00A0\u00FF\u0081");
 }
 
 // Un texto largo pasa por el conversor en varios trozos: ningún carácter se parte ni se
@@ -61,7 +77,9 @@ TEST(Windows1252, TextosLargosEnVariosTrozos) {
       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SERVICIO><dato>" + texto + "</dato></SERVICIO>\n";
   Documento d;
   d.cargar_memoria(origen);
-  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto(), cp1252_a_utf8(texto));
+  std::string utf8;
+  for (int i = 0; i < 20000; ++i) utf8 += (i % 3 == 0) ? "€" : (i % 3 == 1) ? "ñ" : "a";
+  EXPECT_EQ(d.elemento_raiz().hijos_elemento("dato").at(0).texto(), utf8);
   auto otro = d.crear_elemento("dato");
   std::string ancho;
   for (int i = 0; i < 20000; ++i) ancho += (i % 2 == 0) ? "€" : "α";
@@ -71,7 +89,7 @@ TEST(Windows1252, TextosLargosEnVariosTrozos) {
   Documento leido;
   leido.cargar_memoria(bytes);
   EXPECT_EQ(leido.elemento_raiz().hijos_elemento("dato").at(1).texto(), ancho);
-  EXPECT_EQ(leido.elemento_raiz().hijos_elemento("dato").at(0).texto(), cp1252_a_utf8(texto));
+  EXPECT_EQ(leido.elemento_raiz().hijos_elemento("dato").at(0).texto(), utf8);
 }
 
 }  // namespace
