@@ -20,7 +20,7 @@
 #include "comun/texto.h"
 #include "horarios/silencio.h"
 #include "xml/frases_error.h"
-#include "xml/reguardado.h"
+#include "xml/cabecera.h"
 
 namespace tts::horarios {
 
@@ -271,7 +271,7 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
   };
   // Un archivo que declara ISO-8859-1 o windows-1252 pero que un editor volvió a guardar en
   // UTF-8 se lee como UTF-8, igual que el origen.
-  RevisionReguardado revision;
+  xml_interno::RevisionCabecera revision(nombre);
   bool vacio = true;
   for (std::string_view trozo = siguiente(); !trozo.empty() && (vacio || revision.mira()); trozo = siguiente()) {
     vacio = false;
