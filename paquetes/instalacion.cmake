@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # La página de ayuda, la instalación (cmake --install) y el paquete de Debian.
 #
 # En Linux los programas van a bin, la página de ayuda a share/transtamsobrelova (donde la

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: EUPL-1.2
 ; El instalador de TransTamsoBrelova para Windows, en castellano. Lo construye
 ; tools/paquete-windows con makensis, que le da:
 ;   VERSION    la versión (la de project() en CMakeLists.txt)
