@@ -26,6 +26,7 @@ CASOS = [
     ("paquetes/instalador.nsi", "; Instalador\nName x\n", f"; {L}\n; Instalador\nName x\n"),
     ("app/recursos.rc.in", "1 ICON \"a.ico\"\r\n", f"// {L}\r\n1 ICON \"a.ico\"\r\n"),
     ("paquetes/x.desktop", "[Desktop Entry]\n", f"# {L}\n[Desktop Entry]\n"),
+    ("paquetes/x.1.in", ".TH X 1\n", f'.\\" {L}\n.TH X 1\n'),
     ("ya/lleva.cpp", f"// {L}\n// Algo.\nint x;\n", None),
     ("ya/guion", f"#!/bin/bash\n# {L}\necho\n", None),
     # Datos y textos para el usuario: sin comentario posible, no se tocan.
