@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # Construcción cruzada para Windows de 64 bits con el mingw-w64 de Debian (hilos posix).
 # Los ejecutables salen autónomos: libstdc++, libgcc y winpthread enlazados dentro.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # Las dependencias del núcleo en la construcción para Windows, todas de paquetes de Debian:
 # libxml2 construida estática con mingw desde las fuentes de Debian (tools/libxml2-windows,
 # que se llama aquí si aún no está en su caché), y fmt y CLI11 de sólo cabeceras.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: EUPL-1.2
 """El icono del programa como PNG, para el menú del escritorio en Linux: el mismo dibujo que
 el .ico de la ventana de Windows (app/win32/icono.py), hecho al tamaño pedido.
 

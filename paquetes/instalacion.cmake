@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # La página de ayuda, la instalación (cmake --install) y el paquete de Debian.
 #
 # En Linux los programas van a bin, la página de ayuda a share/transtamsobrelova (donde la
@@ -30,6 +31,9 @@ if(WIN32)
   install(TARGETS ${tts_programas} RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/app/${TTS_PAGINA_AYUDA} ${PROJECT_BINARY_DIR}/paquetes/LEEME.txt DESTINATION .)
   install(FILES ${tts_ejemplo} DESTINATION ejemplo)
+  # La licencia va con cada copia, como texto de Windows.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/paquetes/LICENCIA.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/paquetes/LICENCIA.txt DESTINATION .)
   return()
 endif()
 
@@ -60,6 +64,52 @@ if(TARGET TransTamsoBrelova)
   endforeach()
 endif()
 
+# Lo que Debian pide a un paquete: el aviso de derechos en el formato legible por máquina
+# (copyright, con el texto de LICENSE), el registro de cambios (changelog.gz), una página de
+# manual por programa, todo comprimido con gzip -9n (sin nombre ni fecha: el mismo paquete
+# de las mismas fuentes), y los avisos de lintian que se aceptan a sabiendas, con su motivo.
+set(tts_debian ${PROJECT_SOURCE_DIR}/paquetes/debian)
+set(tts_debian_obra ${PROJECT_BINARY_DIR}/paquetes/debian)
+file(STRINGS ${tts_debian}/changelog tts_cambios LIMIT_COUNT 1)
+if(NOT tts_cambios MATCHES "^transtamsobrelova \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "La primera entrada de paquetes/debian/changelog no es la de la versión "
+                      "${PROJECT_VERSION} de project(): añádala")
+endif()
+# El texto de la licencia como campo de varias líneas: cada línea tras un blanco, y las
+# vacías como " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE tts_licencia)
+string(REGEX REPLACE "\n$" "" tts_licencia "${tts_licencia}")
+string(REPLACE "\n" "\n " TTS_TEXTO_EUPL " ${tts_licencia}")
+string(REPLACE "\n \n" "\n .\n" TTS_TEXTO_EUPL "${TTS_TEXTO_EUPL}")
+string(REPLACE "\n \n" "\n .\n" TTS_TEXTO_EUPL "${TTS_TEXTO_EUPL}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${tts_debian}/copyright.in ${tts_debian_obra}/copyright @ONLY)
+configure_file(${tts_debian}/changelog ${tts_debian_obra}/changelog COPYONLY)
+set(tts_manuales transtamso)
+if(TARGET TransTamsoBrelova)
+  list(APPEND tts_manuales TransTamsoBrelova)
+endif()
+set(tts_comprimidos)
+foreach(manual ${tts_manuales})
+  configure_file(${tts_debian}/${manual}.1.in ${tts_debian_obra}/${manual}.1 @ONLY)
+  list(APPEND tts_comprimidos ${manual}.1)
+endforeach()
+foreach(archivo changelog ${tts_comprimidos})
+  add_custom_command(OUTPUT ${tts_debian_obra}/${archivo}.gz
+                     COMMAND gzip -9nkf ${archivo}
+                     DEPENDS ${tts_debian_obra}/${archivo}
+                     WORKING_DIRECTORY ${tts_debian_obra} VERBATIM)
+  list(APPEND tts_comprimidos_gz ${tts_debian_obra}/${archivo}.gz)
+endforeach()
+add_custom_target(documentos_debian ALL DEPENDS ${tts_comprimidos_gz})
+install(FILES ${tts_debian_obra}/copyright ${tts_debian_obra}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/transtamsobrelova)
+foreach(manual ${tts_manuales})
+  install(FILES ${tts_debian_obra}/${manual}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${tts_debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME transtamsobrelova)
+
 # El paquete de Debian (tools/paquete-debian): transtamsobrelova_<versión>_amd64.deb, con las
 # dependencias que dpkg-shlibdeps saca de las bibliotecas que enlazan los programas.
 set(CPACK_GENERATOR DEB)
@@ -68,7 +118,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Desarrollo de TransTamsoBrelova <desarrollo@transtamsobrelova.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "intercambio de datos de un centro entre Brelova y Tamsel")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Lleva los datos de un centro educativo en los dos sentidos entre el sistema de\nadministración (archivos XML) y el programa de horarios (tablas dBase en su carpeta de\ntrabajo, bajo Wine). Trae la ventana TransTamsoBrelova, la orden transtamso, la página de\nayuda y un centro de ejemplo.")
+    "Lleva los datos de un centro educativo en los dos sentidos entre el sistema\nde administración (archivos XML) y el programa de horarios (tablas dBase en\nsu carpeta de trabajo, bajo Wine). Trae la ventana TransTamsoBrelova, la\norden transtamso, la página de ayuda y un centro de ejemplo.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // retener: un programa de Windows aparte que tiene abierto un archivo como otro programa, para
 // las pruebas. Uso: retener ARCHIVO MODO [--probar]
 //   w        sin compartir, con el bloqueo exclusivo de la región de dBase (LockFileEx)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que en Windows es distinto: otro programa de Windows que tiene abierta una tabla o el
 // resultado (sin compartir, o con la región de dBase bloqueada con LockFileEx), y las rutas
 // con acentos y blancos que llegan a transtamso.exe por la línea de órdenes en UTF-16.
