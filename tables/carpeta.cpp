@@ -1,7 +1,6 @@
 #include "tables/carpeta.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -35,21 +34,6 @@ bool mismo_nombre(std::string_view a, std::string_view b) {
   return iguales_sin_mayusculas(utf8_a_cp1252(a), utf8_a_cp1252(b));
 }
 
-// La entrada de la carpeta que se llama como nombre sin distinguir mayúsculas: la que se
-// escribe igual si existe, si no la primera en orden; vacío si no hay ninguna.
-std::optional<fs::path> buscar_entrada(const fs::path& carpeta, std::string_view nombre) {
-  std::error_code ec;
-  std::vector<std::string> parecidas;
-  for (auto it = fs::directory_iterator(carpeta, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (n == nombre) return carpeta / n;
-    if (mismo_nombre(n, nombre)) parecidas.push_back(n);
-  }
-  if (parecidas.empty()) return std::nullopt;
-  std::sort(parecidas.begin(), parecidas.end());
-  return carpeta / parecidas.front();
-}
-
 // Todas las entradas de la carpeta que se llaman como nombre sin distinguir mayúsculas.
 std::vector<fs::path> todas_las_entradas(const fs::path& carpeta, std::string_view nombre) {
   std::vector<fs::path> r;
@@ -69,46 +53,6 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
 void exigir_carpeta(const fs::path& carpeta) { exigir_carpeta_de_trabajo(carpeta); }
 
 }  // namespace
-
-fs::path resolver_ruta_windows(std::string_view ruta) {
-#ifdef _WIN32
-  return fs::path(std::string(ruta));
-#else
-  char unidad = 'c';
-  std::string_view resto = ruta;
-  if (resto.size() >= 2 && resto[1] == ':' &&
-      ((resto[0] >= 'A' && resto[0] <= 'Z') || (resto[0] >= 'a' && resto[0] <= 'z'))) {
-    unidad = static_cast<char>(resto[0] | 0x20);
-    resto.remove_prefix(2);
-  }
-  fs::path prefijo;
-  if (const char* w = std::getenv("WINEPREFIX"); w != nullptr && *w != '\0') {
-    prefijo = w;
-  } else {
-    const char* casa = std::getenv("HOME");
-    prefijo = fs::path(casa != nullptr ? casa : "") / ".wine";
-  }
-  // La unidad c: es drive_c; las demás, el enlace que Wine tiene para ellas.
-  fs::path r = unidad == 'c' ? prefijo / "drive_c" : prefijo / "dosdevices" / (std::string(1, unidad) + ":");
-  std::size_t i = 0;
-  while (i <= resto.size()) {
-    const std::size_t fin = resto.find_first_of("\\/", i);
-    const std::string_view parte = resto.substr(i, fin == std::string_view::npos ? std::string_view::npos : fin - i);
-    if (!parte.empty() && parte != ".") {
-      if (parte == "..") {
-        r = r.parent_path();
-      } else if (auto e = buscar_entrada(r, parte)) {
-        r = *e;
-      } else {
-        r /= std::string(parte);
-      }
-    }
-    if (fin == std::string_view::npos) break;
-    i = fin + 1;
-  }
-  return r;
-#endif
-}
 
 void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
   std::error_code ec;

@@ -1,6 +1,6 @@
-// La carpeta de trabajo y las rutas de Windows. El programa de horarios y esta utilidad
-// comparten la carpeta "C:\QTEMP". En Windows las rutas se usan tal cual; en POSIX se
-// resuelven como las resuelve Wine, para que ambos programas vean la misma carpeta.
+// La carpeta de trabajo: la que comparten el programa de horarios y esta utilidad
+// ("C:\QTEMP", resuelta por comun/rutas.h), sus archivos de tabla, el procedimiento de tabla
+// nueva y la preparación con la que la exportación sustituye las tablas de una vez.
 #pragma once
 
 #include <filesystem>
@@ -10,18 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "comun/rutas.h"
 #include "tables/tabla.h"
 
 namespace tts {
 
 class Informe;
-
-inline constexpr std::string_view kCarpetaTrabajo = "C:\\QTEMP";
-
-// "C:\X\Y" -> $WINEPREFIX/drive_c/X/Y (WINEPREFIX, por defecto ~/.wine); "\X\Y" (desde la
-// raíz de la unidad actual) -> la unidad c:. Cada componente se busca sin distinguir
-// mayúsculas entre las entradas que existen; si no existe ninguna, queda como se dio.
-std::filesystem::path resolver_ruta_windows(std::string_view ruta);
 
 // Error que dice que la carpeta de trabajo no existe (y que la utilidad no la crea), o que
 // no es una carpeta. Sin efecto si la carpeta existe.
