@@ -14,7 +14,7 @@
 
 #include "app/ejecuciones/ejecuciones.h"
 #include "comun/informe.h"
-#include "tables/carpeta.h"
+#include "comun/rutas.h"
 
 namespace tts {
 
