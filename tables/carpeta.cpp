@@ -75,17 +75,17 @@ fs::path archivo_indice(const fs::path& carpeta, std::string_view tabla) {
   return archivo_con_extension(carpeta, tabla, ".MDX");
 }
 
-void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<const DefinicionCampo> campos,
-                 std::span<const DefinicionIndice> indices) {
+Tabla tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<const DefinicionCampo> campos,
+                  std::span<const DefinicionIndice> indices) {
   exigir_carpeta(carpeta);
   std::vector<fs::path> viejos = todas_las_entradas(carpeta, std::string(tabla) + ".DBF");
   for (const auto& p : todas_las_entradas(carpeta, std::string(tabla) + ".MDX")) viejos.push_back(p);
   // En POSIX se puede borrar un archivo que otro tiene abierto; se mira antes su bloqueo,
   // para que una tabla en uso sea un error, como lo es en Windows.
   for (const auto& p : viejos)
-    if (en_uso_por_otro(p)) throw Error(mensaje_en_uso(p));
+    if (en_uso_por_otro(p)) throw ErrorEnUso(p);
   for (const auto& p : viejos) borrar_archivo(p);
-  Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
+  return Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
 
 namespace {

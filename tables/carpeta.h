@@ -27,10 +27,11 @@ std::filesystem::path archivo_tabla(const std::filesystem::path& carpeta, std::s
 std::filesystem::path archivo_indice(const std::filesystem::path& carpeta, std::string_view tabla);
 
 // El procedimiento de tabla nueva: borra T.DBF y T.MDX de la carpeta si existen (Error si
-// otro programa los tiene abiertos) y crea la tabla vacía con esos campos e índices.
-// Error que nombra la carpeta si ésta no existe.
-void tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
-                 std::span<const DefinicionCampo> campos, std::span<const DefinicionIndice> indices = {});
+// otro programa los tiene abiertos) y crea la tabla vacía con esos campos e índices, que
+// queda abierta en exclusiva para quien la llena (Tabla::crear). Error que nombra la carpeta
+// si ésta no existe.
+Tabla tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
+                  std::span<const DefinicionCampo> campos, std::span<const DefinicionIndice> indices = {});
 
 // La preparación de la exportación: las tablas se construyen en una carpeta dentro de la
 // carpeta de trabajo y sólo sustituyen a las vivas cuando todos los pasos han ido bien.
