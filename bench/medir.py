@@ -295,6 +295,7 @@ def main():
     escalas = [float(e) for e in a.escalas.split(",")]
 
     base = a.carpeta or tempfile.mkdtemp(prefix="tts-medida-")
+    os.makedirs(base, exist_ok=True)
     resultados, por_encima = [], []
     try:
         _, en_reposo = medir([a.transtamso, "--help"], base, "reposo", a.repeticiones)

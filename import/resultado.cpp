@@ -166,8 +166,6 @@ void ConstructorResultado::entrada(std::size_t k, const ValoresEntrada& v) {
   grupo.poner_atributo("seq", "ACTIVIDAD_" + std::to_string(k));
   profesor_.anadir_hijo(grupo);
 
-  const std::string horini = hora_en_minutos(v.horadesde);
-  const std::string horfin = hora_en_minutos(v.horahasta);
   const bool sin_tarea = recortar(v.codtarea).empty();
 
   dato(grupo, "N_DIASEMANA", v.dia);
@@ -178,8 +176,8 @@ void ConstructorResultado::entrada(std::size_t k, const ValoresEntrada& v) {
   dato(grupo, "X_MATERIAOMG", v.clave);
   dato(grupo, "F_INICIO", f_inicio_);
   dato(grupo, "F_FIN", f_fin_);
-  dato(grupo, "N_HORINI", horini);
-  dato(grupo, "N_HORFIN", horfin);
+  dato(grupo, "N_HORINI", v.horini);
+  dato(grupo, "N_HORFIN", v.horfin);
   dato(grupo, "X_ACTIVIDAD", sin_tarea ? std::string_view("1") : std::string_view(v.codtarea));
 }
 

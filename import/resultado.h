@@ -36,8 +36,8 @@ struct ValoresEntrada {
   std::string unidad;      // CLAVE de la unidad (GRUPOST)
   std::string clavecurso;  // CLAVECURSO de la asignación (ASIGT) o, sin ella, de la unidad
   std::string clave;       // CLAVE de la asignación
-  std::string horadesde;   // HORADESDE del tramo
-  std::string horahasta;   // HORAHASTA del tramo
+  std::string horini;      // HORADESDE del tramo en minutos (hora_en_minutos); "0" sin tramo
+  std::string horfin;      // HORAHASTA del tramo en minutos; "0" sin tramo
   std::string codtarea;    // CODTAREA de la fila de actividad (ASIGNOMT)
 };
 
