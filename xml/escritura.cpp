@@ -142,11 +142,15 @@ void EscrituraXml::abrir(Nodo elemento) {
 }
 
 void EscrituraXml::escribir(Nodo elemento) {
+  escribir_y_conservar(elemento);
+  impl_->documento.liberar(elemento);
+}
+
+void EscrituraXml::escribir_y_conservar(Nodo elemento) {
   Impl& i = *impl_;
   xmlNode* n = i.suelto(elemento, "escribir el elemento");
   xmlSaveTree(i.guardado, n);
   i.comprobar();
-  i.documento.liberar(elemento);
 }
 
 void EscrituraXml::cerrar() {
