@@ -42,11 +42,21 @@ void Tabla::Impl::comprobar_abierta() const {
   if (!abierta) throw Error(nombre + ": la tabla está cerrada");
 }
 
+const lectura::Campo* Tabla::Impl::buscar_campo(std::string_view n) const {
+  if (visibles.size() <= tabla_interna::kCamposARecorrer) {
+    for (std::size_t i : visibles)
+      if (tabla_interna::IgualNombre{}(est.campos[i].nombre, n)) return &est.campos[i];
+    return nullptr;
+  }
+  const auto it = por_nombre.find(n);
+  return it == por_nombre.end() ? nullptr : &est.campos[it->second];
+}
+
 const lectura::Campo& Tabla::Impl::campo(std::string_view n) const {
   comprobar_abierta();
-  const auto it = por_nombre.find(n);
-  if (it == por_nombre.end()) throw Error(nombre + ": No se encuentra el campo '" + cp1252_a_utf8(n) + "'");
-  return est.campos[it->second];
+  const Campo* c = buscar_campo(n);
+  if (c == nullptr) throw Error(nombre + ": No se encuentra el campo '" + cp1252_a_utf8(n) + "'");
+  return *c;
 }
 
 // El registro que se lee: la fila nueva mientras se llena, o el actual del recorrido; sin
@@ -187,7 +197,7 @@ void Tabla::grabar() {
   t.comprobar_abierta();
   if (!t.fila_pendiente) throw Error(t.nombre + ": no hay una fila nueva que grabar");
   t.fila[0] = kRegistroVivo;
-  t.registros += t.fila;
+  t.registros.anadir(t.fila);
   t.fila_pendiente = false;
   t.cambios = true;
   t.orden_indice_valido = false;
@@ -241,7 +251,7 @@ double Tabla::flotante(std::string_view campo) const {
 
 bool Tabla::tiene_campo(std::string_view campo) const {
   impl_->comprobar_abierta();
-  return impl_->por_nombre.contains(campo);
+  return impl_->buscar_campo(campo) != nullptr;
 }
 
 }  // namespace tts

@@ -2,6 +2,7 @@
 // bloqueo), cerrarla escribiendo lo pendiente, y escribir su índice de producción.
 #include "tables/tabla.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +55,47 @@ std::vector<mdx::EtiquetaLeida> etiquetas_del_mdx(const fs::path& dbf) {
 
 }  // namespace
 
+namespace tabla_interna {
+
+void Registros::empezar(std::string leidos, std::size_t largo) {
+  largo_ = largo;
+  primero_ = std::move(leidos);
+  leidos_ = primero_.size() / largo_;
+  trozos_.clear();
+  grabados_ = 0;
+  por_trozo_ = std::max<std::size_t>(1, kTrozo / largo_);
+}
+
+std::string_view Registros::operator[](std::size_t i) const {
+  if (i < leidos_) return std::string_view(primero_).substr(i * largo_, largo_);
+  i -= leidos_;
+  return std::string_view(trozos_[i / por_trozo_]).substr(i % por_trozo_ * largo_, largo_);
+}
+
+void Registros::anadir(std::string_view registro) {
+  if (grabados_ % por_trozo_ == 0) {
+    trozos_.emplace_back();
+    trozos_.back().reserve(por_trozo_ * largo_);
+  }
+  trozos_.back().append(registro);
+  ++grabados_;
+}
+
+std::string Registros::desde(std::size_t i) const {
+  std::string bytes;
+  if (i >= cuantos()) return bytes;
+  bytes.reserve((cuantos() - i) * largo_ + 1);  // y la marca de fin de archivo que le sigue
+  if (i < leidos_) {
+    bytes.append(std::string_view(primero_).substr(i * largo_, (leidos_ - i) * largo_));
+    i = leidos_;
+  }
+  for (std::size_t j = i - leidos_; j < grabados_; j = (j / por_trozo_ + 1) * por_trozo_)
+    bytes.append(std::string_view(trozos_[j / por_trozo_]).substr(j % por_trozo_ * largo_));
+  return bytes;
+}
+
+}  // namespace tabla_interna
+
 void Tabla::Impl::cargar(std::string datos) {
   est = lectura::analizar(datos, ruta);
   cabecera = datos.substr(0, est.long_cabecera);
@@ -61,12 +103,13 @@ void Tabla::Impl::cargar(std::string datos) {
   // veces su tamaño al abrirse.
   datos.erase(0, est.long_cabecera);
   datos.resize(std::size_t{est.registros} * est.long_registro);
-  registros = std::move(datos);
+  registros.empezar(std::move(datos), est.long_registro);
   en_disco = est.registros;
   for (std::size_t i = 0; i < est.campos.size(); ++i) {
     const Campo& c = est.campos[i];
     if (!c.visible) continue;
     definiciones.push_back(lectura::definicion_de(c));
+    visibles.push_back(i);
     por_nombre.emplace(c.nombre, i);
   }
 }
@@ -75,7 +118,7 @@ void Tabla::Impl::volcar() {
   const std::size_t n = cuantos_registros();
   if (n == en_disco) return;
   const std::size_t lr = est.long_registro;
-  std::string trozo = registros.substr(en_disco * lr);
+  std::string trozo = registros.desde(en_disco);
   trozo += kFinArchivo;
   archivo.escribir(est.long_cabecera + en_disco * lr, trozo);
   poner_fecha_hoy(cabecera, kCabFecha);
@@ -169,7 +212,7 @@ void Tabla::cerrar() {
   try {
     if (t.cambios) {
       t.volcar();
-      t.archivo.truncar(t.est.long_cabecera + t.registros.size() + 1);
+      t.archivo.truncar(t.est.long_cabecera + t.registros.bytes() + 1);
       if (!t.etiquetas.empty()) t.escribir_indice();
     }
   } catch (...) {

@@ -45,8 +45,35 @@ struct IgualNombre {
 };
 using PorNombre = std::unordered_map<std::string, std::size_t, DispersionNombre, IgualNombre>;
 
+// Hasta cuántos campos se buscan recorriéndolos, más deprisa que por dispersión.
+inline constexpr std::size_t kCamposARecorrer = 32;
+
 // Lo que se acumula en memoria antes de escribirlo en el archivo.
 inline constexpr std::size_t kVolcado = std::size_t{1} << 20;
+
+// Los registros de una tabla abierta, uno tras otro como van en el archivo: los que se
+// leyeron, en el bloque leído, y los que se graban después, en trozos de unos 64 KiB que
+// nunca se mueven. Así la tabla que crece no ocupa, al copiarse a un sitio mayor, el doble
+// de lo que guarda.
+class Registros {
+ public:
+  void empezar(std::string leidos, std::size_t largo);  // largo: bytes de cada registro
+  std::size_t cuantos() const { return leidos_ + grabados_; }
+  std::size_t bytes() const { return cuantos() * largo_; }
+  std::string_view operator[](std::size_t i) const;
+  void anadir(std::string_view registro);
+  // Los bytes de los registros desde el número i hasta el último, seguidos.
+  std::string desde(std::size_t i) const;
+
+ private:
+  static constexpr std::size_t kTrozo = std::size_t{64} << 10;
+  std::size_t largo_ = 1;
+  std::string primero_;  // los leídos del archivo
+  std::size_t leidos_ = 0;
+  std::vector<std::string> trozos_;
+  std::size_t por_trozo_ = 1;
+  std::size_t grabados_ = 0;
+};
 
 }  // namespace tabla_interna
 
@@ -64,12 +91,13 @@ struct Tabla::Impl {
   bool escrita = false;  // se escribió algo por este archivo: su cierre se comprueba
   lectura::Estructura est;
   std::string cabecera;
-  std::string registros;     // todos los registros, uno tras otro
+  tabla_interna::Registros registros;
   std::size_t en_disco = 0;  // cuántos están ya en el archivo
   bool cambios = false;      // filas grabadas desde que se abrió
   Informe* informe = nullptr;
   std::vector<DefinicionCampo> definiciones;
-  tabla_interna::PorNombre por_nombre;
+  std::vector<std::size_t> visibles;  // los campos que se ven, en su orden
+  tabla_interna::PorNombre por_nombre;  // los mismos, por su nombre (el primero de cada nombre)
   std::vector<tabla_interna::Etiqueta> etiquetas;
 
   bool fila_pendiente = false;
@@ -94,13 +122,12 @@ struct Tabla::Impl {
   void escribir_indice();
 
   // --- filas.cpp ---
-  std::size_t cuantos_registros() const { return registros.size() / est.long_registro; }
-  std::string_view registro(std::size_t i) const {
-    return std::string_view(registros).substr(i * est.long_registro, est.long_registro);
-  }
+  std::size_t cuantos_registros() const { return registros.cuantos(); }
+  std::string_view registro(std::size_t i) const { return registros[i]; }
   static std::string_view valor(std::string_view reg, const Campo& c) { return reg.substr(c.desplazamiento, c.longitud); }
   void comprobar_abierta() const;
-  const Campo& campo(std::string_view n) const;
+  const Campo* buscar_campo(std::string_view n) const;  // nullptr si no lo tiene
+  const Campo& campo(std::string_view n) const;        // Error si no lo tiene
   std::size_t indice_campo(std::string_view n) const { return static_cast<std::size_t>(&campo(n) - est.campos.data()); }
   std::string_view actual() const;
   std::string leer_texto(const Campo& c) const;
