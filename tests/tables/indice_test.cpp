@@ -152,8 +152,7 @@ const std::vector<DefinicionIndice> kIndice = {{"ORDEN", "ORDEN"}};
 // orden del índice visto desde la misma tabla antes de cerrarla, como lo lee quien acaba de
 // escribir las filas.
 std::vector<std::uint32_t> escribir(const fs::path& ruta, const std::vector<int>& ordenes) {
-  Tabla::crear(ruta, kCampos, kIndice);
-  Tabla t = Tabla::abrir(ruta, Modo::compartido);
+  Tabla t = Tabla::crear(ruta, kCampos, kIndice);
   int n = 1;
   for (int v : ordenes) {
     t.anadir();

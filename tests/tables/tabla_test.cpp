@@ -242,6 +242,38 @@ TEST(Tabla, MensajesDeCampoQueFaltaYDeEnteroNoValido) {
             falta);
 }
 
+// Un campo se busca por su nombre sin distinguir a-z de A-Z, tenga la tabla pocos campos o
+// muchos; el primero de dos que sólo difieren en eso es el que se lee.
+TEST(Tabla, CamposPorSuNombreConPocosYConMuchos) {
+  for (const std::size_t n : {std::size_t{3}, std::size_t{40}}) {
+    CarpetaTemporal tmp;
+    const auto ruta = tmp / "MUCHOS.DBF";
+    std::vector<DefinicionCampo> campos;
+    for (std::size_t i = 1; i <= n; ++i) campos.push_back(DefinicionCampo::caracter("C" + std::to_string(i), 3));
+    {
+      Tabla t = Tabla::crear(ruta, campos);
+      t.anadir();
+      for (std::size_t i = 1; i <= n; ++i) t.poner("c" + std::to_string(i), std::to_string(i));
+      t.grabar();
+    }
+    // Un segundo campo "c1" en minúsculas, escrito por otro: la cabecera lo permite.
+    std::string bytes = leer_archivo(ruta);
+    bytes[32 + 32 * (n - 1)] = 'c';
+    bytes[32 + 32 * (n - 1) + 1] = '1';
+    bytes[32 + 32 * (n - 1) + 2] = '\0';
+    prueba::escribir_archivo(ruta, bytes);
+    Tabla t = Tabla::abrir(ruta, Modo::compartido);
+    EXPECT_EQ(t.texto("C2"), "2") << n;
+    EXPECT_EQ(t.texto("c2"), "2") << n;
+    EXPECT_EQ(t.texto("c1"), "1") << n << ": el primero de los dos";
+    EXPECT_EQ(t.texto("C" + std::to_string(n - 1)), std::to_string(n - 1)) << n;
+    EXPECT_TRUE(t.tiene_campo("c" + std::to_string(n - 1))) << n;
+    EXPECT_FALSE(t.tiene_campo("C" + std::to_string(n))) << n;
+    EXPECT_FALSE(t.tiene_campo("C2 ")) << n;
+    EXPECT_EQ(mensaje_de([&] { (void)t.texto("C0"); }), "MUCHOS.DBF: No se encuentra el campo 'C0'") << n;
+  }
+}
+
 TEST(Tabla, FiltroDeIgualdadExacto) {
   CarpetaTemporal tmp;
   const auto ruta = tmp / "SOLUC.DBF";
