@@ -72,6 +72,14 @@ void sustituir_archivo(const fs::path& nuevo, const fs::path& destino) {
   if (auto motivo = intentar_sustituir(nuevo, destino)) fallo_de_archivo("sustituir el archivo", destino, *motivo);
 }
 
+namespace {
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino);
+}  // namespace
+
+void renombrar_archivo(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = mover(nuevo, destino)) fallo_de_archivo("sustituir el archivo", destino, *motivo);
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -134,6 +142,12 @@ std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::p
     if (auto motivo = inyectado(fallos::Operacion::volcar, nuevo)) return motivo;
     if ((ec = m.volcar())) return motivo_sistema(ec);
   }
+  return mover(nuevo, destino);
+}
+
+namespace {
+
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino) {
   if (auto motivo = inyectado(fallos::Operacion::sustituir, destino)) return motivo;
   // MoveFileExW sustituye el archivo de una vez y, con WRITE_THROUGH, no vuelve hasta que el
   // cambio está en el disco. Falla, sin tocar nada, si alguien tiene abierto el destino.
@@ -149,6 +163,8 @@ std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::p
   }
   return motivo_windows(e);
 }
+
+}  // namespace
 
 void borrar_archivo(const fs::path& ruta) {
   costura_de_archivo(fallos::Operacion::borrar, "borrar el archivo", ruta);
@@ -199,10 +215,19 @@ void volcar_carpeta(const fs::path& ruta) {
   if (auto motivo = volcar(ruta, true)) fallo_de_archivo("llevar al disco la carpeta", ruta, *motivo);
 }
 
-std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
-  if (auto motivo = volcar(nuevo, false)) return motivo;
+namespace {
+
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino) {
   if (auto motivo = inyectado(fallos::Operacion::sustituir, destino)) return motivo;
   if (::rename(nuevo.c_str(), destino.c_str()) != 0) return motivo_sistema(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = volcar(nuevo, false)) return motivo;
+  if (auto motivo = mover(nuevo, destino)) return motivo;
   // El cambio de nombre queda en el disco cuando se vuelca la carpeta que lo tiene. Si esto
   // falla, destino ya es el nuevo entero y, como mucho, tras un corte de luz volvería el viejo.
   const fs::path carpeta = destino.parent_path().empty() ? fs::path(".") : destino.parent_path();

@@ -74,6 +74,11 @@ std::optional<std::string> intentar_sustituir(const std::filesystem::path& nuevo
 // Como intentar_sustituir, con ErrorArchivo "No se puede sustituir el archivo <destino>: <motivo>".
 void sustituir_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
 
+// Como sustituir_archivo, sin volcar nada: para quien ya llevó nuevo al disco y llevará
+// después al disco la carpeta de destino (volcar_carpeta), una vez para muchos archivos.
+// Hasta entonces, un corte de luz puede dejar destino como estaba.
+void renombrar_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
+
 // Borra el archivo si existe.
 void borrar_archivo(const std::filesystem::path& ruta);
 

@@ -149,7 +149,7 @@ void terminar(const fs::path& trabajo, const fs::path& preparacion, const std::v
   }
   for (const Paso& p : pasos) {
     if (p.preparado.empty()) borrar_archivo(p.vivo);
-    else sustituir_archivo(p.preparado, p.vivo);
+    else renombrar_archivo(p.preparado, p.vivo);  // ya en el disco; la carpeta se vuelca abajo
   }
   volcar_carpeta(trabajo);
   borrar_archivo(preparacion / std::string(kMarca));
@@ -218,7 +218,7 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
   volcar_carpeta(preparacion_);
   const fs::path temporal = preparacion_ / std::string(kMarcaTemporal);
   escribir_volcado(temporal, texto_marca(sustituciones));
-  sustituir_archivo(temporal, preparacion_ / std::string(kMarca));
+  renombrar_archivo(temporal, preparacion_ / std::string(kMarca));
   try {
     volcar_carpeta(preparacion_);
   } catch (const Error&) {
