@@ -2,6 +2,7 @@
 // filas nuevas (añadir, poner, grabar).
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,9 +44,24 @@ void Tabla::Impl::comprobar_abierta() const {
 }
 
 const lectura::Campo* Tabla::Impl::buscar_campo(std::string_view n) const {
+  // Quien lee o escribe una fila suele pedir los campos en el mismo orden cada vez: se
+  // prueban antes el último pedido y el que le sigue, tal como se escriben. Con nombres
+  // repetidos, el que vale es el primero: se buscan desde el principio.
+  if (nombres_unicos && !visibles.empty()) {
+    for (const std::size_t j : {ultimo, (ultimo + 1) % visibles.size()}) {
+      const Campo& c = est.campos[visibles[j]];
+      if (c.nombre == n) {
+        ultimo = j;
+        return &c;
+      }
+    }
+  }
   if (visibles.size() <= tabla_interna::kCamposARecorrer) {
-    for (std::size_t i : visibles)
-      if (tabla_interna::IgualNombre{}(est.campos[i].nombre, n)) return &est.campos[i];
+    for (std::size_t j = 0; j < visibles.size(); ++j)
+      if (tabla_interna::IgualNombre{}(est.campos[visibles[j]].nombre, n)) {
+        ultimo = j;
+        return &est.campos[visibles[j]];
+      }
     return nullptr;
   }
   const auto it = por_nombre.find(n);
@@ -83,9 +99,9 @@ std::string_view Tabla::Impl::crudo(const Campo& c) const {
 // Escribe el texto ya formado en el campo de la fila nueva: a la izquierda (caracteres) o a
 // la derecha (números), relleno de blancos.
 void Tabla::Impl::escribir_campo(const Campo& c, std::string_view t, bool derecha) {
-  fila.replace(c.desplazamiento, c.longitud, c.longitud, ' ');
-  const std::size_t pos = derecha ? c.desplazamiento + c.longitud - t.size() : c.desplazamiento;
-  fila.replace(pos, t.size(), t);
+  char* campo = fila.data() + c.desplazamiento;
+  std::fill_n(campo, c.longitud, ' ');
+  std::copy(t.begin(), t.end(), derecha ? campo + (c.longitud - t.size()) : campo);
 }
 
 const lectura::Campo& Tabla::Impl::campo_para_poner(std::string_view n) {

@@ -110,7 +110,7 @@ void Tabla::Impl::cargar(std::string datos) {
     if (!c.visible) continue;
     definiciones.push_back(lectura::definicion_de(c));
     visibles.push_back(i);
-    por_nombre.emplace(c.nombre, i);
+    if (!por_nombre.emplace(c.nombre, i).second) nombres_unicos = false;
   }
 }
 

@@ -97,6 +97,8 @@ struct Tabla::Impl {
   Informe* informe = nullptr;
   std::vector<DefinicionCampo> definiciones;
   std::vector<std::size_t> visibles;  // los campos que se ven, en su orden
+  bool nombres_unicos = true;          // ningún nombre se repite (sin distinguir a-z de A-Z)
+  mutable std::size_t ultimo = 0;      // en visibles: el último campo buscado
   tabla_interna::PorNombre por_nombre;  // los mismos, por su nombre (el primero de cada nombre)
   std::vector<tabla_interna::Etiqueta> etiquetas;
 
