@@ -29,6 +29,12 @@ std::string mensaje_en_uso(const fs::path& ruta) {
 
 ErrorEnUso::ErrorEnUso(const fs::path& ruta) : Error(mensaje_en_uso(ruta)) {}
 
+ErrorSinEscritura::ErrorSinEscritura(const fs::path& ruta, std::string motivo)
+    : Error("No se puede abrir en exclusiva la tabla «" + texto_ruta(ruta) + "» (" + motivo +
+            "): para usarla en exclusiva hay que poder escribir en ella."),
+      ruta_(ruta),
+      motivo_(std::move(motivo)) {}
+
 bool en_uso_por_otro(const fs::path& ruta) {
   try {
     ArchivoBloqueado a = ArchivoBloqueado::abrir(ruta, Modo::exclusivo);
@@ -88,6 +94,8 @@ ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) no_existe(ruta);
     std::error_code ec;
     if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) no_es_archivo(ruta);
+    if (modo == Modo::exclusivo && (e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT))
+      throw ErrorSinEscritura(ruta, motivo_sistema(error_windows(e)));
     fallo_de_archivo("abrir el archivo", ruta, error_windows(e));
   }
   if (!bloquear(m.nativo(), modo)) throw ErrorEnUso(ruta);
@@ -143,11 +151,14 @@ bool bloquear(int fd, Modo modo, const fs::path& ruta) {
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
   costura_de_archivo(fallos::Operacion::bloquear, "abrir el archivo", ruta);
   Manejador m(::open(ruta.c_str(), O_RDWR | O_CLOEXEC));
-  if (!m.abierto() && modo == Modo::compartido && (errno == EACCES || errno == EROFS))
+  const bool sin_escritura = !m.abierto() && (errno == EACCES || errno == EPERM || errno == EROFS);
+  if (sin_escritura && modo == Modo::compartido)
     m = Manejador(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));  // sólo lectura: basta para leer
   if (!m.abierto()) {
-    if (errno == ENOENT) no_existe(ruta);
-    fallo_de_archivo("abrir el archivo", ruta, error_errno());
+    const std::error_code ec = error_errno();
+    if (ec == std::errc::no_such_file_or_directory) no_existe(ruta);
+    if (sin_escritura && modo == Modo::exclusivo) throw ErrorSinEscritura(ruta, motivo_sistema(ec));
+    fallo_de_archivo("abrir el archivo", ruta, ec);
   }
   struct stat st {};
   if (::fstat(m.nativo(), &st) != 0) fallo_de_archivo("abrir el archivo", ruta, error_errno());

@@ -23,10 +23,26 @@ class ErrorEnUso : public Error {
   explicit ErrorEnUso(const std::filesystem::path& ruta);
 };
 
+// El Error de una tabla que no se puede abrir en exclusiva porque no se puede escribir en
+// ella (el archivo o el disco son de sólo lectura, o falta el permiso): el bloqueo exclusivo
+// necesita abrirla para escribir.
+class ErrorSinEscritura : public Error {
+ public:
+  ErrorSinEscritura(const std::filesystem::path& ruta, std::string motivo);
+  const std::filesystem::path& ruta() const { return ruta_; }
+  const std::string& motivo() const { return motivo_; }
+
+ private:
+  std::filesystem::path ruta_;
+  std::string motivo_;
+};
+
 class ArchivoBloqueado {
  public:
-  // Abre un archivo existente y toma el bloqueo del modo. ErrorEnUso si otro lo tiene; Error
-  // si no existe, no es un archivo o no se puede abrir (ErrorArchivo, con su motivo).
+  // Abre un archivo existente y toma el bloqueo del modo. ErrorEnUso si otro lo tiene;
+  // ErrorSinEscritura si se pide en exclusiva y no se puede escribir en él (en compartido se
+  // abre entonces sólo para leer); Error si no existe, no es un archivo o no se puede abrir
+  // (ErrorArchivo, con su motivo).
   static ArchivoBloqueado abrir(const std::filesystem::path& ruta, Modo modo);
 
   // Crea un archivo nuevo (Error si ya existe) con el bloqueo exclusivo tomado. Los errores

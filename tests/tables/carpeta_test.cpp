@@ -16,6 +16,7 @@
 #include "comun/fallos.h"
 #include "tables/componentes.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/apoyo/solo_lectura.h"
 #include "tests/tables/bloqueador.h"
 
 namespace tts {
@@ -350,6 +351,23 @@ TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
               en_uso(trabajo.ruta(), "AULAT.DBF"));
     EXPECT_FALSE(c.wwTableAulas.abierto());
   }
+}
+
+// Una tabla en la que no se puede escribir no se puede abrir en exclusiva: el mensaje nombra
+// la tabla y la carpeta de trabajo, y dice qué hacer.
+TEST(Componentes, UnaTablaDeSoloLecturaDiceQueHacer) {
+  CarpetaTemporal trabajo;
+  tabla_nueva(trabajo.ruta(), "SOLUC", kAsignomt);
+  prueba::ArchivoSoloLectura solo_lectura(trabajo / "SOLUC.DBF");
+  if (!solo_lectura.disponible()) GTEST_SKIP() << "no se puede quitar la escritura de un archivo aquí";
+  Componente soluc("wwTableSoluc", "SOLUC");
+  const std::string m = mensaje_de([&] { soluc.abrir(trabajo.ruta()); });
+  EXPECT_THAT(m, StartsWith("La tabla SOLUC.DBF de la carpeta de trabajo «" + texto_ruta(trabajo.ruta()) +
+                            "» no se puede abrir en exclusiva porque no se puede escribir en ella (sin permiso"));
+  EXPECT_THAT(m, ::testing::HasSubstr("Dé permiso de escritura en esa carpeta y en sus tablas"));
+  EXPECT_FALSE(soluc.abierto());
+  // En compartido basta con leerla.
+  EXPECT_EQ(mensaje_de([&] { Tabla t = Tabla::abrir(trabajo / "SOLUC.DBF", Modo::compartido); }), "");
 }
 
 }  // namespace
