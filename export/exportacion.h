@@ -65,7 +65,8 @@ void ExportarTramos(ContextoExportacion& ctx);
 // resto (0 a 59); cada parte con al menos dos cifras.
 std::string texto_hora(std::int32_t minutos);
 
-// Los siete en su orden.
+// Los siete en su orden. Un fallo de archivo en la carpeta de preparación se dice con la
+// carpeta de trabajo (relanzar_en_la_carpeta_de_trabajo).
 void exportar_todo(ContextoExportacion& ctx);
 
 // Los grupos que leen los siete pasos: lo único que se guarda del archivo.

@@ -52,7 +52,28 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
 
 void exigir_carpeta(const fs::path& carpeta) { exigir_carpeta_de_trabajo(carpeta); }
 
+// Lo que se dice de la preparación, que el usuario no conoce, se dice de su carpeta de trabajo.
+std::string en_la_carpeta(const fs::path& trabajo) { return "la carpeta de trabajo «" + texto_ruta(trabajo) + "»"; }
+
+[[noreturn]] void no_se_puede_borrar(const fs::path& trabajo, const std::error_code& ec) {
+  throw Error("No se puede borrar lo que dejó a medias una exportación en " + en_la_carpeta(trabajo) + " (su carpeta «" +
+              std::string(kNombrePreparacion) + "»: " + motivo_sistema(ec) +
+              "). Compruebe que puede escribir en esa carpeta y vuelva a intentarlo.");
+}
+
 }  // namespace
+
+void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e) {
+  for (fs::path p = e.ruta(); !p.empty() && p.has_relative_path(); p = p.parent_path()) {
+    if (p.filename() != kNombrePreparacion) continue;
+    throw ErrorArchivo("No se pueden escribir las tablas nuevas en " + en_la_carpeta(p.parent_path()) + " (" +
+                           e.motivo() +
+                           "). Compruebe que queda espacio en el disco y que puede escribir en esa carpeta, y vuelva "
+                           "a exportar: las tablas que tiene quedan como estaban.",
+                       e.motivo(), e.ruta());
+  }
+  throw e;
+}
 
 void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
   std::error_code ec;
@@ -101,11 +122,20 @@ std::string texto_marca(const std::vector<Sustitucion>& s) {
   return t;
 }
 
+// La marca que dejó una exportación interrumpida en la carpeta de trabajo, que no se
+// entiende: el usuario la borra con su carpeta.
+[[noreturn]] void marca_danada(const fs::path& marca, const std::string& que) {
+  const fs::path trabajo = marca.parent_path().parent_path();
+  throw Error("Una exportación interrumpida dejó sus tablas nuevas a medio poner en " + en_la_carpeta(trabajo) +
+              ", pero su marca «" + texto_ruta(marca) + "» " + que + ". Borre la carpeta «" +
+              std::string(kNombrePreparacion) + "» de la carpeta de trabajo y vuelva a exportar.");
+}
+
 std::vector<Sustitucion> leer_marca(const fs::path& marca) {
   std::ifstream f(marca, std::ios::binary);
   std::ostringstream bytes;
   bytes << f.rdbuf();
-  if (!f) throw Error("No se puede leer la marca de preparación «" + texto_ruta(marca) + "».");
+  if (!f) marca_danada(marca, "no se puede leer");
   std::vector<Sustitucion> r;
   std::istringstream lineas(bytes.str());
   for (std::string linea; std::getline(lineas, linea);) {
@@ -113,7 +143,7 @@ std::vector<Sustitucion> leer_marca(const fs::path& marca) {
     x.con_indice = linea.size() > 4 && linea.compare(linea.size() - 4, 4, " MDX") == 0;
     x.tabla = x.con_indice ? linea.substr(0, linea.size() - 4) : linea;
     if (x.tabla.empty() || x.tabla.find_first_of("/\\. ") != std::string::npos)
-      throw Error("La marca de preparación «" + texto_ruta(marca) + "» está dañada: bórrela con su carpeta y vuelva a exportar.");
+      marca_danada(marca, "está dañada");
     r.push_back(std::move(x));
   }
   return r;
@@ -155,7 +185,25 @@ void terminar(const fs::path& trabajo, const fs::path& preparacion, const std::v
   borrar_archivo(preparacion / std::string(kMarca));
   std::error_code ec;
   fs::remove_all(preparacion, ec);
-  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+  if (ec) no_se_puede_borrar(trabajo, ec);
+}
+
+// Las tablas preparadas, en el disco; después la marca, también en el disco: escrita entera
+// con otro nombre y renombrada, así que o no está o está entera.
+void marcar(const fs::path& preparacion, const std::vector<Sustitucion>& sustituciones,
+            const std::vector<fs::path>& preparados) {
+  for (const auto& p : preparados) volcar_archivo(p);
+  volcar_carpeta(preparacion);
+  const fs::path temporal = preparacion / std::string(kMarcaTemporal);
+  escribir_volcado(temporal, texto_marca(sustituciones));
+  renombrar_archivo(temporal, preparacion / std::string(kMarca));
+  try {
+    volcar_carpeta(preparacion);
+  } catch (const Error&) {
+    std::error_code ec;
+    fs::remove(preparacion / std::string(kMarca), ec);
+    throw;
+  }
 }
 
 }  // namespace
@@ -171,7 +219,7 @@ std::optional<std::string> Preparacion::recuperar(const fs::path& carpeta_trabaj
            "y la carpeta de trabajo tiene ya todas las tablas de esa exportación.";
   }
   fs::remove_all(preparacion, ec);
-  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+  if (ec) no_se_puede_borrar(carpeta_trabajo, ec);
   return "Se ha borrado la preparación incompleta de una exportación interrumpida; las tablas de la carpeta de "
          "trabajo no se habían tocado.";
 }
@@ -180,7 +228,11 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   exigir_carpeta(trabajo_);
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   (void)recuperar(trabajo_);  // la que dejara una ejecución interrumpida
-  crear_carpeta(preparacion_);
+  try {
+    crear_carpeta(preparacion_);
+  } catch (const ErrorArchivo& e) {
+    relanzar_en_la_carpeta_de_trabajo(e);
+  }
 }
 
 Preparacion::~Preparacion() {
@@ -214,17 +266,10 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
   }
   // Las tablas preparadas, en el disco; después la marca, también en el disco. Un fallo
   // hasta aquí deja las tablas vivas como estaban (el destructor borra la preparación).
-  for (const auto& p : preparados) volcar_archivo(p);
-  volcar_carpeta(preparacion_);
-  const fs::path temporal = preparacion_ / std::string(kMarcaTemporal);
-  escribir_volcado(temporal, texto_marca(sustituciones));
-  renombrar_archivo(temporal, preparacion_ / std::string(kMarca));
   try {
-    volcar_carpeta(preparacion_);
-  } catch (const Error&) {
-    std::error_code ec;
-    fs::remove(preparacion_ / std::string(kMarca), ec);
-    throw;
+    marcar(preparacion_, sustituciones, preparados);
+  } catch (const ErrorArchivo& e) {
+    relanzar_en_la_carpeta_de_trabajo(e);
   }
   // Desde aquí la exportación está decidida: se termina ahora o en la próxima ejecución.
   marcada_ = true;
@@ -234,9 +279,10 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
     try {
       terminar(trabajo_, preparacion_, sustituciones);
     } catch (const Error& segundo) {
-      throw Error(std::string(segundo.what()) +
-                  ". Las tablas de esta exportación están completas en la carpeta de preparación: la próxima "
-                  "exportación o importación terminará de sustituirlas.");
+      std::string m = segundo.what();
+      if (!m.empty() && m.back() == '.') m.pop_back();
+      throw Error(m + ". Las tablas de esta exportación están completas y a salvo en " + en_la_carpeta(trabajo_) +
+                  ": la próxima exportación o importación terminará de sustituirlas.");
     }
     if (informe != nullptr)
       informe->avisa(std::string("Al sustituir las tablas hubo un fallo (") + primero.what() +

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comun/archivos.h"
 #include "comun/rutas.h"
 #include "tables/tabla.h"
 
@@ -32,6 +33,11 @@ std::filesystem::path archivo_indice(const std::filesystem::path& carpeta, std::
 // si ésta no existe.
 Tabla tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
                   std::span<const DefinicionCampo> campos, std::span<const DefinicionIndice> indices = {});
+
+// Un fallo de archivo dentro de la carpeta de preparación (abajo) se lanza de nuevo dicho
+// con la carpeta de trabajo que conoce el usuario ("No se pueden escribir las tablas nuevas
+// en la carpeta de trabajo «X» (motivo)..."); otro fallo de archivo, tal cual.
+[[noreturn]] void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e);
 
 // La preparación de la exportación: las tablas se construyen en una carpeta dentro de la
 // carpeta de trabajo y sólo sustituyen a las vivas cuando todos los pasos han ido bien.
