@@ -35,7 +35,20 @@ bool inmutable(const fs::path& archivo, bool si) {
 #endif
 }
 
+bool se_puede_escribir(const fs::path& archivo) {
+  const int fd = ::open(archivo.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 constexpr fs::perms kEscritura = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+void devolver_escritura(const fs::path& archivo) {
+  std::error_code ec;
+  if (::geteuid() != 0) fs::permissions(archivo, fs::perms::owner_write, fs::perm_options::add, ec);
+  else inmutable(archivo, false);
+}
 
 }  // namespace
 
@@ -47,13 +60,15 @@ ArchivoSoloLectura::ArchivoSoloLectura(const fs::path& archivo) : archivo_(archi
   } else {
     hecho_ = inmutable(archivo_, true);
   }
+  // Donde la marca no impide escribir, no sirve.
+  if (hecho_ && se_puede_escribir(archivo_)) {
+    devolver_escritura(archivo_);
+    hecho_ = false;
+  }
 }
 
 ArchivoSoloLectura::~ArchivoSoloLectura() {
-  if (!hecho_) return;
-  std::error_code ec;
-  if (::geteuid() != 0) fs::permissions(archivo_, fs::perms::owner_write, fs::perm_options::add, ec);
-  else inmutable(archivo_, false);
+  if (hecho_) devolver_escritura(archivo_);
 }
 
 }  // namespace tts::prueba
