@@ -14,6 +14,7 @@
 
 #include "comun/error.h"
 #include "comun/fallos.h"
+#include "comun/informe.h"
 #include "tables/componentes.h"
 #include "tests/apoyo/apoyo.h"
 #include "tests/apoyo/solo_lectura.h"
@@ -301,7 +302,50 @@ TEST(Preparacion, LaMarcadaQueNoSePudoSustituirLaTerminaLaSiguiente) {
   EXPECT_EQ(leer_archivo(trabajo / "SOLUC.DBF"), "viva SOLUC");
 }
 
+// Un solo fallo al sustituir las tablas vivas, tras la marca: se vuelve a intentar, las
+// tablas quedan enteras y el informe lo cuenta.
+TEST(Preparacion, UnFalloTrasLaMarcaSeReintenta) {
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  Preparacion p(trabajo.ruta());
+  preparar(p);
+  const prueba::Arbol preparadas = prueba::arbol(p.carpeta());
+  fallos::desarmar();
+  fallos::empezar_diario();
+  std::size_t n = 0;
+  {
+    // El número de la primera sustitución de una tabla viva, en este mismo orden.
+    CarpetaTemporal ensayo;
+    tablas_vivas(ensayo.ruta());
+    Preparacion q(ensayo.ruta());
+    preparar(q);
+    const auto d = diario_de_confirmar(q);
+    while (n < d.size() && !(d[n].operacion == fallos::Operacion::sustituir && d[n].ruta.parent_path() == ensayo.ruta()))
+      ++n;
+  }
+  Informe informe;
+  fallos::armar(n + 1, fallos::Fallo::entrada_salida);
+  EXPECT_EQ(mensaje_de([&] { p.confirmar(kTablas, &informe); }), "");
+  fallos::desarmar();
+  EXPECT_NE(informe.texto().find("se volvió a intentar y las tablas están completas"), std::string::npos)
+      << informe.texto();
+  for (const char* tabla : {"ASIGT.DBF", "PROFT.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX"})
+    EXPECT_EQ(leer_archivo(trabajo / tabla), preparadas.at(tabla)) << tabla;
+  EXPECT_FALSE(fs::exists(p.carpeta()));
+}
+
 #endif
+
+// SOLUC la escribe el programa de horarios: aunque se nombre al confirmar, nunca se sustituye.
+TEST(Preparacion, SolucNuncaSeSustituye) {
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  Preparacion p(trabajo.ruta());
+  preparar(p);
+  p.confirmar(std::vector<std::string>{"ASIGT", "SOLUC", "PROFT", "soluc", "DIASHORAST2"});
+  EXPECT_EQ(leer_archivo(trabajo / "SOLUC.DBF"), "viva SOLUC");
+  EXPECT_NE(leer_archivo(trabajo / "ASIGT.DBF"), "viva ASIGT");
+}
 
 TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
   CarpetaTemporal trabajo;

@@ -284,6 +284,44 @@ TEST(Indice, CadaClaveSeEncuentraDesdeLaRaiz) {
   }
 }
 
+// Un .MDX vale sólo si la cabecera de la tabla dice que tiene índice de producción (byte 28),
+// y no en las tablas de dBase 7, cuyo índice es otro: sin eso, la etiqueta no está.
+TEST(Indice, SinLaMarcaDeProduccionElMdxNoCuenta) {
+  for (const unsigned char version : {0x03, 0x04}) {
+    CarpetaTemporal tmp;
+    const auto ruta = tmp / "DIASHORAST2.DBF";
+    (void)escribir(ruta, {3, 1, 2});
+    std::string b = prueba::leer_archivo(ruta);
+    if (version == 0x03) {
+      b[28] = 0;
+    } else {
+      // La misma tabla con la cabecera de dBase 7: 68 bytes y descriptores de 48.
+      std::string d7(68, '\0');
+      d7[0] = 0x04;
+      d7.replace(4, 4, b.substr(4, 4));
+      const std::size_t cabecera = 68 + 2 * 48 + 1;
+      d7[8] = static_cast<char>(cabecera & 0xFF);
+      d7[9] = static_cast<char>(cabecera >> 8);
+      d7.replace(10, 2, b.substr(10, 2));
+      d7[28] = 1;
+      for (std::size_t i = 0; i < 2; ++i) {
+        std::string des(48, '\0');
+        des.replace(0, 11, b.substr(32 + 32 * i, 11));
+        des[32] = b[32 + 32 * i + 11];
+        des[33] = b[32 + 32 * i + 16];
+        d7 += des;
+      }
+      b = d7 + '\x0D' + b.substr(32 + 2 * 32 + 1);
+    }
+    prueba::escribir_archivo(ruta, b);
+    Tabla t = Tabla::abrir(ruta, Modo::compartido);
+    EXPECT_EQ(t.cuantos(), 3u) << int{version};
+    EXPECT_EQ(prueba::mensaje_de([&] { t.ordenar_por("ORDEN"); }),
+              "DIASHORAST2.DBF: No se encuentra el índice 'ORDEN'")
+        << int{version};
+  }
+}
+
 TEST(Indice, AnadirAUnaTablaExistenteRehaceElIndiceConTodas) {
   CarpetaTemporal tmp;
   const auto ruta = tmp / "DIASHORAST2.DBF";
