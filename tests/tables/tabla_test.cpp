@@ -331,6 +331,9 @@ TEST(Tabla, FilasNuevas) {
   EXPECT_EQ(mensaje_de([&] { t.poner_flotante("NOMBRE", std::nan("")); }),
             "T.DBF: el campo 'NOMBRE' no admite un valor que no es un número");
   t.grabar();
+  // Tras grabar, el registro actual es el que se acaba de grabar.
+  EXPECT_EQ(t.texto("NOMBRE"), "dos");
+  EXPECT_EQ(t.lugar(), 1u);
   t.anadir();
   t.poner("NOMBRE", "tres");  // sin grabar: no se guarda
   t.cerrar();
@@ -355,7 +358,7 @@ TEST(Tabla, AnadirAUnaTablaDeOtroDiaConBytesDeMas) {
   b[1] = 99;  // 1999
   b[2] = 1;
   b[3] = 1;
-  prueba::escribir_archivo(ruta, b + "basura de otro programa");
+  prueba::escribir_archivo(ruta, b + std::string(100, 'x'));  // más de lo que ocupa una fila
   const std::string antes = hoy_dbase();
   {
     Tabla t = Tabla::abrir(ruta, Modo::compartido);
