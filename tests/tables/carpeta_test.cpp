@@ -244,6 +244,20 @@ TEST(Preparacion, TodoEnElDiscoAntesDeLaMarcaYLaMarcaRenombrada) {
   const std::size_t renombrada = primera(d, Operacion::sustituir, marca);
   EXPECT_TRUE(crear_marca < escrita && escrita < volcada && volcada < cerrada && cerrada < renombrada)
       << crear_marca << " " << escrita << " " << volcada << " " << cerrada << " " << renombrada;
+  // Las tablas vivas, ya sustituidas, en el disco antes de borrar la marca: hasta entonces la
+  // próxima ejecución puede terminar la sustitución.
+  std::size_t ultima_viva = 0;
+  for (std::size_t i = 0; i < d.size(); ++i)
+    if (d[i].operacion == Operacion::sustituir && d[i].ruta.parent_path() == trabajo.ruta()) ultima_viva = i;
+  const std::size_t marca_borrada = primera(d, Operacion::borrar, marca);
+  ASSERT_LT(marca_borrada, d.size());
+  if (prueba::en_posix()) {
+    std::size_t trabajo_volcado = ultima_viva;
+    while (trabajo_volcado < d.size() && !(d[trabajo_volcado].operacion == Operacion::volcar && d[trabajo_volcado].ruta == trabajo.ruta()))
+      ++trabajo_volcado;
+    EXPECT_LT(trabajo_volcado, marca_borrada);
+  }
+  EXPECT_LT(ultima_viva, marca_borrada);
   for (std::size_t i = 0; i < d.size(); ++i) {
     if (d[i].ruta == marca) {
       EXPECT_TRUE(d[i].operacion == Operacion::sustituir || (d[i].operacion == Operacion::borrar && i > renombrada))
