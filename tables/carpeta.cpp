@@ -39,7 +39,7 @@ std::vector<fs::path> todas_las_entradas(const fs::path& carpeta, std::string_vi
   std::vector<fs::path> r;
   std::error_code ec;
   for (auto it = fs::directory_iterator(carpeta, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (mismo_nombre(it->path().filename().string(), nombre)) r.push_back(it->path());
+    if (mismo_nombre(texto_ruta(it->path().filename()), nombre)) r.push_back(it->path());
   std::sort(r.begin(), r.end());
   return r;
 }
