@@ -17,7 +17,7 @@
 #include "app/ejecuciones/ejecuciones.h"
 #include "app/formulario/mform.h"
 #include "comun/informe.h"
-#include "tables/carpeta.h"
+#include "comun/rutas.h"
 
 namespace tts {
 

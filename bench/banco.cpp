@@ -37,8 +37,7 @@ const tts::DefinicionCampo kCampos[] = {tts::DefinicionCampo::caracter("PROF", 4
 void escribir(const fs::path& dbf, std::int64_t filas) {
   std::error_code ec;
   fs::remove(dbf, ec);
-  tts::Tabla::crear(dbf, kCampos);
-  auto t = tts::Tabla::abrir(dbf, tts::Modo::exclusivo);
+  auto t = tts::Tabla::crear(dbf, kCampos);
   for (std::int64_t i = 0; i < filas; ++i) {
     t.anadir();
     t.poner("PROF", "P" + std::to_string(i % 100));

@@ -51,6 +51,13 @@ import time
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+# Los objetivos: cada dirección tarda como mucho el doble que xmllint --stream sobre lo que
+# lee o escribe, ocupa como mucho el doble de lo que lee, y con diez veces más entrada tarda
+# como mucho diez veces y media más.
+OBJETIVO_TIEMPO = 2
+OBJETIVO_MEMORIA = 2
+OBJETIVO_CRECIMIENTO = 1.05
+
 
 def cargar_modulo(nombre, ruta):
     descripcion = importlib.util.spec_from_file_location(nombre, ruta)
@@ -319,12 +326,12 @@ def imprimir(r, reposo):
               % (que, valor, unidad, suelo, que_suelo, razon, objetivo, marca, detras))
 
     def memoria(que, maxima, leido):
-        linea(que, mb(maxima - reposo), "MB", mb(leido), "MB leído", 3,
+        linea(que, mb(maxima - reposo), "MB", mb(leido), "MB leído", OBJETIVO_MEMORIA,
               "   (%.1f MB en total, %.2fx lo leído)" % (mb(maxima), maxima / leido))
 
-    linea("exportación, tiempo", r["t_exp"], "s", r["t_sue_exp"], "s xmllint", 3)
+    linea("exportación, tiempo", r["t_exp"], "s", r["t_sue_exp"], "s xmllint", OBJETIVO_TIEMPO)
     memoria("exportación, memoria", r["m_exp"], r["origen"])
-    linea("importación, tiempo", r["t_imp"], "s", r["t_sue_imp"], "s xmllint", 3)
+    linea("importación, tiempo", r["t_imp"], "s", r["t_sue_imp"], "s xmllint", OBJETIVO_TIEMPO)
     memoria("importación, memoria", r["m_imp"], r["origen"] + r["tablas"])
     print("  (memoria: la máxima menos la del programa sin hacer nada; la importación ocupa %.2fx su "
           "resultado)" % ((r["m_imp"] - reposo) / r["resultado"]))
@@ -350,6 +357,7 @@ def main():
     escalas = [float(e) for e in a.escalas.split(",")]
 
     base = a.carpeta or tempfile.mkdtemp(prefix="tts-medida-")
+    os.makedirs(base, exist_ok=True)
     resultados, por_encima = [], []
     try:
         _, en_reposo = medir([a.transtamso, "--help"], base, "reposo", a.repeticiones)
@@ -366,17 +374,18 @@ def main():
             shutil.rmtree(base, ignore_errors=True)
     if len(resultados) >= 2:
         menor, mayor = min(resultados, key=lambda r: r["escala"]), max(resultados, key=lambda r: r["escala"])
-        print("\nCrecimiento de la escala %g a la %g (objetivo: el tiempo crece como mucho 1,1 veces "
-              "lo que crece la entrada)" % (menor["escala"], mayor["escala"]))
+        print("\nCrecimiento de la escala %g a la %g (objetivo: el tiempo crece como mucho %s veces "
+              "lo que crece la entrada)" % (menor["escala"], mayor["escala"], str(OBJETIVO_CRECIMIENTO).replace(".", ",")))
         for que, t, entrada in (("exportación", "t_exp", lambda r: r["origen"]),
                                 ("importación", "t_imp", lambda r: r["origen"] + r["tablas"])):
             crece_entrada = entrada(mayor) / entrada(menor)
             crece_tiempo = mayor[t] / menor[t]
             razon = crece_tiempo / crece_entrada
-            if razon > 1.1:
+            if razon > OBJETIVO_CRECIMIENTO:
                 por_encima.append("crecimiento del tiempo de la %s" % que)
-            print("  %-12s entrada x%.2f, tiempo x%.2f: razón %.2f (objetivo 1.1)%s"
-                  % (que, crece_entrada, crece_tiempo, razon, "  <- por encima" if razon > 1.1 else ""))
+            print("  %-12s entrada x%.2f, tiempo x%.2f: razón %.2f (objetivo %g)%s"
+                  % (que, crece_entrada, crece_tiempo, razon, OBJETIVO_CRECIMIENTO,
+                     "  <- por encima" if razon > OBJETIVO_CRECIMIENTO else ""))
     print("\n" + ("Por encima del objetivo: " + "; ".join(por_encima) if por_encima
                   else "Todas las cifras dentro de su objetivo."))
 

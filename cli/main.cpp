@@ -25,7 +25,6 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/version.h"
-#include "tables/carpeta.h"
 
 namespace {
 

@@ -1,12 +1,8 @@
 #include "comun/archivos.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
-#include "comun/fallos.h"
-#include "comun/manejador.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
@@ -21,29 +17,32 @@ namespace tts {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* kEnUso = "otro programa lo tiene abierto; ciérrelo y vuelva a intentarlo";
-
-[[noreturn]] void fallo(const std::string& que, const fs::path& ruta, const std::string& motivo) {
+void fallo_de_archivo(std::string_view que, const fs::path& ruta, const std::string& motivo) {
   // El motivo "en uso" ya dice qué hacer; los demás, casi siempre espacio o permisos.
-  const std::string hacer = motivo == kEnUso ? "."
-                                             : ". Compruebe que queda espacio en el disco y que puede escribir en esa "
-                                               "carpeta, y vuelva a intentarlo.";
-  throw ErrorArchivo("No se puede " + que + " «" + texto_ruta(ruta) + "» (" + motivo + ")" + hacer, motivo);
+  const std::string hacer = motivo == kMotivoEnUso ? "."
+                                                   : ". Compruebe que queda espacio en el disco y que puede escribir en "
+                                                     "esa carpeta, y vuelva a intentarlo.";
+  throw ErrorArchivo("No se puede " + std::string(que) + " «" + texto_ruta(ruta) + "» (" + motivo + ")" + hacer, motivo,
+                     ruta);
 }
 
+void fallo_de_archivo(std::string_view que, const fs::path& ruta, const std::error_code& ec) {
+  fallo_de_archivo(que, ruta, motivo_sistema(ec));
+}
+
+namespace {
+
 // El fallo inyectado, si lo hay, como el motivo del fallo de sistema que imita.
-std::optional<std::string> inyectado(fallos::Operacion op) {
-  if (const int e = fallos::en(op); e != 0) return motivo_sistema(e);
+std::optional<std::string> inyectado(fallos::Operacion op, const fs::path& ruta) {
+  if (const int e = fallos::en(op, ruta); e != 0) return motivo_sistema(e);
   return std::nullopt;
 }
 
-void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
-  if (auto motivo = inyectado(op)) fallo(que, ruta, *motivo);
-}
-
 }  // namespace
+
+void costura_de_archivo(fallos::Operacion op, std::string_view que, const fs::path& ruta) {
+  if (auto motivo = inyectado(op, ruta)) fallo_de_archivo(que, ruta, *motivo);
+}
 
 std::string motivo_sistema(int codigo) {
   switch (codigo) {
@@ -54,7 +53,7 @@ std::string motivo_sistema(int codigo) {
     case EIO: return "error de entrada y salida";
     case EACCES:
     case EPERM: return "sin permiso";
-    case EBUSY: return kEnUso;
+    case EBUSY: return std::string(kMotivoEnUso);
     case EROFS: return "el disco es de sólo lectura";
     case ENOENT: return "la ruta no existe";
     case ENOTDIR: return "una parte de la ruta no es una carpeta";
@@ -70,7 +69,15 @@ std::string motivo_sistema(int codigo) {
 }
 
 void sustituir_archivo(const fs::path& nuevo, const fs::path& destino) {
-  if (auto motivo = intentar_sustituir(nuevo, destino)) fallo("sustituir el archivo", destino, *motivo);
+  if (auto motivo = intentar_sustituir(nuevo, destino)) fallo_de_archivo("sustituir el archivo", destino, *motivo);
+}
+
+namespace {
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino);
+}  // namespace
+
+void renombrar_archivo(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = mover(nuevo, destino)) fallo_de_archivo("sustituir el archivo", destino, *motivo);
 }
 
 #ifdef _WIN32
@@ -82,7 +89,7 @@ std::string motivo_windows(DWORD codigo) {
   switch (codigo) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE: return kEnUso;
+    case ERROR_USER_MAPPED_FILE: return std::string(kMotivoEnUso);
     case ERROR_ACCESS_DENIED: return "sin permiso, o el archivo es de sólo lectura";
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return "la ruta no existe";
@@ -100,18 +107,21 @@ std::string motivo_windows(DWORD codigo) {
   }
 }
 
+std::error_code ultimo_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-std::optional<std::string> volcar(const fs::path& ruta) {
-  ManejadorWindows h(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) return motivo_windows(GetLastError());
-  if (auto motivo = inyectado(fallos::Operacion::volcar)) return motivo;
-  if (!FlushFileBuffers(h.get())) return motivo_windows(GetLastError());
-  return std::nullopt;
+// Un archivo existente, abierto para llevarlo al disco (sin estorbar a quien lo tenga abierto).
+Manejador abrir_para_volcar(const fs::path& ruta, std::error_code& ec) {
+  Manejador m(CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!m.abierto()) ec = ultimo_error();
+  return m;
 }
 
-[[noreturn]] void fallo_windows(const std::string& que, const fs::path& ruta) {
-  fallo(que, ruta, motivo_windows(GetLastError()));
+// El archivo creado de nuevo (o vaciado), sólo para quien lo escribe.
+Manejador crear_vacio(const fs::path& ruta, std::error_code& ec) {
+  Manejador m(CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!m.abierto()) ec = ultimo_error();
+  return m;
 }
 
 }  // namespace
@@ -121,15 +131,24 @@ std::string motivo_sistema(const std::error_code& ec) {
   return motivo_windows(static_cast<DWORD>(ec.value()));
 }
 
-void volcar_archivo(const fs::path& ruta) {
-  if (auto motivo = volcar(ruta)) fallo("llevar al disco el archivo", ruta, *motivo);
-}
-
+// En Windows cada sustitución ya lleva al disco el cambio de nombre (MOVEFILE_WRITE_THROUGH).
 void volcar_carpeta(const fs::path&) {}
 
 std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
-  if (auto motivo = volcar(nuevo)) return motivo;
-  if (auto motivo = inyectado(fallos::Operacion::sustituir)) return motivo;
+  std::error_code ec;
+  {
+    Manejador m = abrir_para_volcar(nuevo, ec);
+    if (ec) return motivo_sistema(ec);
+    if (auto motivo = inyectado(fallos::Operacion::volcar, nuevo)) return motivo;
+    if ((ec = m.volcar())) return motivo_sistema(ec);
+  }
+  return mover(nuevo, destino);
+}
+
+namespace {
+
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = inyectado(fallos::Operacion::sustituir, destino)) return motivo;
   // MoveFileExW sustituye el archivo de una vez y, con WRITE_THROUGH, no vuelve hasta que el
   // cambio está en el disco. Falla, sin tocar nada, si alguien tiene abierto el destino.
   if (MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -138,209 +157,145 @@ std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::p
   // Un destino abierto por otro suele dar "acceso denegado": se distingue del permiso que
   // falta intentando abrirlo para borrarlo.
   if (e == ERROR_ACCESS_DENIED) {
-    ManejadorWindows h(CreateFileW(destino.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    Manejador m(CreateFileW(destino.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (h.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return kEnUso;
+    if (!m.abierto() && GetLastError() == ERROR_SHARING_VIOLATION) return std::string(kMotivoEnUso);
   }
   return motivo_windows(e);
 }
 
+}  // namespace
+
 void borrar_archivo(const fs::path& ruta) {
-  costura(fallos::Operacion::borrar, "borrar el archivo", ruta);
+  costura_de_archivo(fallos::Operacion::borrar, "borrar el archivo", ruta);
   if (!DeleteFileW(ruta.c_str())) {
     const DWORD e = GetLastError();
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return;
-    fallo("borrar el archivo", ruta, motivo_windows(e));
+    fallo_de_archivo("borrar el archivo", ruta, motivo_windows(e));
   }
 }
 
 void crear_carpeta(const fs::path& ruta) {
-  costura(fallos::Operacion::crear, "crear la carpeta", ruta);
-  if (!CreateDirectoryW(ruta.c_str(), nullptr)) fallo_windows("crear la carpeta", ruta);
-}
-
-void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
-  const char* que = "escribir el archivo";
-  costura(fallos::Operacion::crear, que, ruta);
-  ManejadorWindows h(CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) fallo_windows(que, ruta);
-  costura(fallos::Operacion::escribir, que, ruta);
-  std::size_t hecho = 0;
-  while (hecho < bytes.size()) {
-    DWORD escritos = 0;
-    const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - hecho, 1u << 30));
-    if (!WriteFile(h.get(), bytes.data() + hecho, pedir, &escritos, nullptr) || escritos == 0) fallo_windows(que, ruta);
-    hecho += escritos;
-  }
-  costura(fallos::Operacion::volcar, que, ruta);
-  if (!FlushFileBuffers(h.get())) fallo_windows(que, ruta);
-  costura(fallos::Operacion::cerrar, que, ruta);
-  if (!h.cerrar()) fallo_windows(que, ruta);
-}
-
-ArchivoEnEscritura::ArchivoEnEscritura(const fs::path& ruta) : ruta_(ruta) {
-  const char* que = "escribir el archivo";
-  costura(fallos::Operacion::crear, que, ruta_);
-  HANDLE h = CreateFileW(ruta_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) fallo_windows(que, ruta_);
-  manejador_ = reinterpret_cast<std::intptr_t>(h);
-}
-
-ArchivoEnEscritura::~ArchivoEnEscritura() {
-  if (manejador_ != -1) CloseHandle(reinterpret_cast<HANDLE>(manejador_));
-}
-
-void ArchivoEnEscritura::vaciar() {
-  const char* que = "escribir el archivo";
-  if (manejador_ == -1) fallo(que, ruta_, "el archivo ya está cerrado");
-  if (!empezado_) {
-    costura(fallos::Operacion::escribir, que, ruta_);
-    empezado_ = true;
-  }
-  std::size_t hecho = 0;
-  while (hecho < pendiente_.size()) {
-    DWORD escritos = 0;
-    const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(pendiente_.size() - hecho, 1u << 30));
-    if (!WriteFile(reinterpret_cast<HANDLE>(manejador_), pendiente_.data() + hecho, pedir, &escritos, nullptr) ||
-        escritos == 0)
-      fallo_windows(que, ruta_);
-    hecho += escritos;
-  }
-  pendiente_.clear();
-}
-
-void ArchivoEnEscritura::terminar() {
-  const char* que = "escribir el archivo";
-  vaciar();
-  costura(fallos::Operacion::volcar, que, ruta_);
-  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(manejador_))) fallo_windows(que, ruta_);
-  costura(fallos::Operacion::cerrar, que, ruta_);
-  const HANDLE h = reinterpret_cast<HANDLE>(std::exchange(manejador_, -1));
-  if (!CloseHandle(h)) fallo_windows(que, ruta_);
+  costura_de_archivo(fallos::Operacion::crear, "crear la carpeta", ruta);
+  if (!CreateDirectoryW(ruta.c_str(), nullptr)) fallo_de_archivo("crear la carpeta", ruta, ultimo_error());
 }
 
 #else
 
 namespace {
 
-std::optional<std::string> volcar(const fs::path& ruta, int banderas) {
-  Descriptor d(::open(ruta.c_str(), banderas | O_CLOEXEC));
-  if (d.get() < 0) return motivo_sistema(errno);
-  if (auto motivo = inyectado(fallos::Operacion::volcar)) return motivo;
-  while (::fsync(d.get()) != 0) {
-    if (errno == EINTR) continue;
-    // Una carpeta que no admite fsync (algunos sistemas de archivos) no es un fallo.
-    if ((banderas & O_DIRECTORY) != 0 && (errno == EINVAL || errno == ENOTSUP)) break;
-    return motivo_sistema(errno);
-  }
-  return std::nullopt;
+Manejador abrir_para_volcar(const fs::path& ruta, std::error_code& ec) {
+  Manejador m(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!m.abierto()) ec = {errno, std::generic_category()};
+  return m;
 }
 
-[[noreturn]] void fallo_errno(const std::string& que, const fs::path& ruta) { fallo(que, ruta, motivo_sistema(errno)); }
+Manejador crear_vacio(const fs::path& ruta, std::error_code& ec) {
+  Manejador m(::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!m.abierto()) ec = {errno, std::generic_category()};
+  return m;
+}
+
+// Lleva al disco un archivo o las entradas de una carpeta, o da el motivo por el que no.
+std::optional<std::string> volcar(const fs::path& ruta, bool carpeta) {
+  Manejador m(::open(ruta.c_str(), (carpeta ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC));
+  if (!m.abierto()) return motivo_sistema(errno);
+  if (auto motivo = inyectado(fallos::Operacion::volcar, ruta)) return motivo;
+  const std::error_code ec = m.volcar();
+  // Una carpeta que no admite fsync (algunos sistemas de archivos) no es un fallo.
+  if (!ec || (carpeta && (ec == std::errc::invalid_argument || ec == std::errc::not_supported))) return std::nullopt;
+  return motivo_sistema(ec);
+}
 
 }  // namespace
 
 std::string motivo_sistema(const std::error_code& ec) { return motivo_sistema(ec.value()); }
 
-void volcar_archivo(const fs::path& ruta) {
-  if (auto motivo = volcar(ruta, O_RDONLY)) fallo("llevar al disco el archivo", ruta, *motivo);
+void volcar_carpeta(const fs::path& ruta) {
+  if (auto motivo = volcar(ruta, true)) fallo_de_archivo("llevar al disco la carpeta", ruta, *motivo);
 }
 
-void volcar_carpeta(const fs::path& ruta) {
-  if (auto motivo = volcar(ruta, O_RDONLY | O_DIRECTORY)) fallo("llevar al disco la carpeta", ruta, *motivo);
+namespace {
+
+std::optional<std::string> mover(const fs::path& nuevo, const fs::path& destino) {
+  if (auto motivo = inyectado(fallos::Operacion::sustituir, destino)) return motivo;
+  if (::rename(nuevo.c_str(), destino.c_str()) != 0) return motivo_sistema(errno);
+  return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<std::string> intentar_sustituir(const fs::path& nuevo, const fs::path& destino) {
-  if (auto motivo = volcar(nuevo, O_RDONLY)) return motivo;
-  if (auto motivo = inyectado(fallos::Operacion::sustituir)) return motivo;
-  if (::rename(nuevo.c_str(), destino.c_str()) != 0) return motivo_sistema(errno);
+  if (auto motivo = volcar(nuevo, false)) return motivo;
+  if (auto motivo = mover(nuevo, destino)) return motivo;
   // El cambio de nombre queda en el disco cuando se vuelca la carpeta que lo tiene. Si esto
   // falla, destino ya es el nuevo entero y, como mucho, tras un corte de luz volvería el viejo.
   const fs::path carpeta = destino.parent_path().empty() ? fs::path(".") : destino.parent_path();
-  (void)volcar(carpeta, O_RDONLY | O_DIRECTORY);
+  (void)volcar(carpeta, true);
   return std::nullopt;
 }
 
 void borrar_archivo(const fs::path& ruta) {
-  costura(fallos::Operacion::borrar, "borrar el archivo", ruta);
-  if (::unlink(ruta.c_str()) != 0 && errno != ENOENT) fallo_errno("borrar el archivo", ruta);
+  costura_de_archivo(fallos::Operacion::borrar, "borrar el archivo", ruta);
+  if (::unlink(ruta.c_str()) != 0 && errno != ENOENT) fallo_de_archivo("borrar el archivo", ruta, motivo_sistema(errno));
 }
 
 void crear_carpeta(const fs::path& ruta) {
-  costura(fallos::Operacion::crear, "crear la carpeta", ruta);
-  if (::mkdir(ruta.c_str(), 0777) != 0) fallo_errno("crear la carpeta", ruta);
-}
-
-void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
-  const char* que = "escribir el archivo";
-  costura(fallos::Operacion::crear, que, ruta);
-  Descriptor d(::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (d.get() < 0) fallo_errno(que, ruta);
-  costura(fallos::Operacion::escribir, que, ruta);
-  std::size_t hecho = 0;
-  while (hecho < bytes.size()) {
-    const ssize_t n = ::write(d.get(), bytes.data() + hecho, bytes.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fallo_errno(que, ruta);
-    }
-    hecho += static_cast<std::size_t>(n);
-  }
-  costura(fallos::Operacion::volcar, que, ruta);
-  if (::fsync(d.get()) != 0) fallo_errno(que, ruta);
-  costura(fallos::Operacion::cerrar, que, ruta);
-  if (!d.cerrar()) fallo_errno(que, ruta);
-}
-
-
-ArchivoEnEscritura::ArchivoEnEscritura(const fs::path& ruta) : ruta_(ruta) {
-  const char* que = "escribir el archivo";
-  costura(fallos::Operacion::crear, que, ruta_);
-  const int fd = ::open(ruta_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fallo_errno(que, ruta_);
-  manejador_ = fd;
-}
-
-ArchivoEnEscritura::~ArchivoEnEscritura() {
-  if (manejador_ >= 0) ::close(static_cast<int>(manejador_));
-}
-
-void ArchivoEnEscritura::vaciar() {
-  const char* que = "escribir el archivo";
-  if (manejador_ < 0) fallo(que, ruta_, "el archivo ya está cerrado");
-  if (!empezado_) {
-    costura(fallos::Operacion::escribir, que, ruta_);
-    empezado_ = true;
-  }
-  std::size_t hecho = 0;
-  while (hecho < pendiente_.size()) {
-    const ssize_t n = ::write(static_cast<int>(manejador_), pendiente_.data() + hecho, pendiente_.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fallo_errno(que, ruta_);
-    }
-    hecho += static_cast<std::size_t>(n);
-  }
-  pendiente_.clear();
-}
-
-void ArchivoEnEscritura::terminar() {
-  const char* que = "escribir el archivo";
-  vaciar();
-  costura(fallos::Operacion::volcar, que, ruta_);
-  if (::fsync(static_cast<int>(manejador_)) != 0) fallo_errno(que, ruta_);
-  costura(fallos::Operacion::cerrar, que, ruta_);
-  if (::close(static_cast<int>(std::exchange(manejador_, -1))) != 0) fallo_errno(que, ruta_);
+  costura_de_archivo(fallos::Operacion::crear, "crear la carpeta", ruta);
+  if (::mkdir(ruta.c_str(), 0777) != 0) fallo_de_archivo("crear la carpeta", ruta, motivo_sistema(errno));
 }
 
 #endif
 
+void volcar_archivo(const fs::path& ruta) {
+  std::error_code ec;
+  Manejador m = abrir_para_volcar(ruta, ec);
+  if (ec) fallo_de_archivo("llevar al disco el archivo", ruta, ec);
+  costura_de_archivo(fallos::Operacion::volcar, "llevar al disco el archivo", ruta);
+  if ((ec = m.volcar())) fallo_de_archivo("llevar al disco el archivo", ruta, ec);
+}
+
+void escribir_volcado(const fs::path& ruta, std::string_view bytes) {
+  ArchivoEnEscritura archivo(ruta);
+  archivo.escribir(bytes);
+  archivo.terminar();
+}
+
+namespace {
+constexpr std::string_view kEscribir = "escribir el archivo";
 // Los bytes se juntan en trozos de este tamaño antes de pasarlos al sistema.
 constexpr std::size_t kTrozoEscritura = 256 * 1024;
+}  // namespace
+
+ArchivoEnEscritura::ArchivoEnEscritura(const fs::path& ruta) : ruta_(ruta) {
+  costura_de_archivo(fallos::Operacion::crear, kEscribir, ruta_);
+  std::error_code ec;
+  manejador_ = crear_vacio(ruta_, ec);
+  if (ec) fallo_de_archivo(kEscribir, ruta_, ec);
+}
 
 void ArchivoEnEscritura::escribir(std::string_view bytes) {
   pendiente_.append(bytes);
   if (pendiente_.size() >= kTrozoEscritura) vaciar();
+}
+
+void ArchivoEnEscritura::vaciar() {
+  if (!manejador_.abierto()) fallo_de_archivo(kEscribir, ruta_, "el archivo ya está cerrado");
+  if (!empezado_) {
+    costura_de_archivo(fallos::Operacion::escribir, kEscribir, ruta_);
+    empezado_ = true;
+  }
+  if (const auto ec = manejador_.escribir(posicion_, pendiente_)) fallo_de_archivo(kEscribir, ruta_, ec);
+  posicion_ += pendiente_.size();
+  pendiente_.clear();
+}
+
+void ArchivoEnEscritura::terminar() {
+  vaciar();
+  costura_de_archivo(fallos::Operacion::volcar, kEscribir, ruta_);
+  if (const auto ec = manejador_.volcar()) fallo_de_archivo(kEscribir, ruta_, ec);
+  costura_de_archivo(fallos::Operacion::cerrar, kEscribir, ruta_);
+  if (const auto ec = manejador_.cerrar()) fallo_de_archivo(kEscribir, ruta_, ec);
 }
 
 }  // namespace tts

@@ -3,8 +3,9 @@
 // crear una carpeta y escribir un archivo entero ya volcado. Es el único sitio donde la
 // utilidad sustituye archivos: la confirmación de la exportación y el guardado del resultado
 // de la importación pasan por aquí. Cada operación pasa por la costura de fallos
-// (comun/fallos.h). Los errores son ErrorArchivo con una frase en castellano que nombra el
-// archivo y el motivo ("no queda espacio en el disco"), nunca el texto del sistema en inglés.
+// (comun/fallos.h). Los errores de archivo de toda la utilidad son ErrorArchivo con una sola
+// forma de frase en castellano (fallo_de_archivo), que nombra el archivo y el motivo ("no
+// queda espacio en el disco"), nunca el texto del sistema en inglés.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,37 @@
 #include <utility>
 
 #include "comun/error.h"
+#include "comun/fallos.h"
+#include "comun/manejador.h"
 
 namespace tts {
 
-// El Error de estas operaciones, que guarda también el motivo solo, para quien quiera decirlo
-// con otras palabras.
+// El Error de estas operaciones, que guarda también el motivo solo y el archivo, para quien
+// quiera decirlo con otras palabras.
 class ErrorArchivo : public Error {
  public:
-  ErrorArchivo(const std::string& mensaje, std::string motivo) : Error(mensaje), motivo_(std::move(motivo)) {}
+  ErrorArchivo(const std::string& mensaje, std::string motivo, std::filesystem::path ruta = {})
+      : Error(mensaje), motivo_(std::move(motivo)), ruta_(std::move(ruta)) {}
   const std::string& motivo() const { return motivo_; }
+  const std::filesystem::path& ruta() const { return ruta_; }
 
  private:
   std::string motivo_;
+  std::filesystem::path ruta_;
 };
+
+// El motivo de que otro programa tenga abierto un archivo, tal como lo da motivo_sistema.
+inline constexpr std::string_view kMotivoEnUso = "otro programa lo tiene abierto; ciérrelo y vuelva a intentarlo";
+
+// La frase de todo fallo de archivo de la utilidad: "No se puede <que> «<ruta>» (<motivo>)",
+// con lo que conviene hacer. que dice la operación y sobre qué ("escribir el archivo",
+// "crear la carpeta"). Lanza ErrorArchivo con el motivo y la ruta.
+[[noreturn]] void fallo_de_archivo(std::string_view que, const std::filesystem::path& ruta, const std::string& motivo);
+[[noreturn]] void fallo_de_archivo(std::string_view que, const std::filesystem::path& ruta, const std::error_code& ec);
+
+// La costura de fallos (comun/fallos.h) de una operación sobre ese archivo: si hay un fallo
+// inyectado para ella, fallo_de_archivo con el motivo del fallo de sistema que imita.
+void costura_de_archivo(fallos::Operacion operacion, std::string_view que, const std::filesystem::path& ruta);
 
 // El motivo de un fallo del sistema, en castellano: de un código errno, o de un error_code
 // (errno en POSIX, código de Windows en Windows).
@@ -55,6 +74,11 @@ std::optional<std::string> intentar_sustituir(const std::filesystem::path& nuevo
 // Como intentar_sustituir, con ErrorArchivo "No se puede sustituir el archivo <destino>: <motivo>".
 void sustituir_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
 
+// Como sustituir_archivo, sin volcar nada: para quien ya llevó nuevo al disco y llevará
+// después al disco la carpeta de destino (volcar_carpeta), una vez para muchos archivos.
+// Hasta entonces, un corte de luz puede dejar destino como estaba.
+void renombrar_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino);
+
 // Borra el archivo si existe.
 void borrar_archivo(const std::filesystem::path& ruta);
 
@@ -71,7 +95,6 @@ void escribir_volcado(const std::filesystem::path& ruta, std::string_view bytes)
 class ArchivoEnEscritura {
  public:
   explicit ArchivoEnEscritura(const std::filesystem::path& ruta);
-  ~ArchivoEnEscritura();
   ArchivoEnEscritura(const ArchivoEnEscritura&) = delete;
   ArchivoEnEscritura& operator=(const ArchivoEnEscritura&) = delete;
 
@@ -83,9 +106,10 @@ class ArchivoEnEscritura {
   void vaciar();
 
   std::filesystem::path ruta_;
-  std::string pendiente_;         // lo escrito que aún no se ha pasado al sistema
-  bool empezado_ = false;         // ya pasó la costura de escribir
-  std::intptr_t manejador_ = -1;  // descriptor (POSIX) o HANDLE (Windows); -1 si está cerrado
+  std::string pendiente_;       // lo escrito que aún no se ha pasado al sistema
+  std::uint64_t posicion_ = 0;  // dónde va lo pendiente
+  bool empezado_ = false;       // ya pasó la costura de escribir
+  Manejador manejador_;
 };
 
 }  // namespace tts

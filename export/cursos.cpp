@@ -1,6 +1,7 @@
-// ExportarCursosYUnidades: CURSOST, un curso por fila con su nivel educativo (por su clave o
-// por su nombre, export/niveles.h), y GRUPOST, una unidad por fila con su código y el nivel
-// y el número de curso de su curso.
+// ExportarCursosYUnidades: lee los grupos CURSOS_DEL_CENTRO y UNIDADES y crea CURSOST, un
+// curso por fila con su nivel educativo (por su clave o por su nombre, export/niveles.h), y
+// GRUPOST, una unidad por fila con su código y el nivel y el número de curso de su curso. No
+// necesita ningún paso antes; ExportarAsignaciones lee después GRUPOST.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,7 +13,6 @@
 #include "export/exportacion.h"
 #include "export/niveles.h"
 #include "export/pasos.h"
-#include "tables/carpeta.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -67,55 +67,46 @@ class NivelesSinTabla {
   std::vector<std::string> sin_nivel_;
 };
 
-}  // namespace
+const DefinicionCampo kCamposCursost[] = {
+    DefinicionCampo::caracter("ABREV", 3), DefinicionCampo::caracter("TURNO", 1), DefinicionCampo::caracter("NIVEL", 5),
+    DefinicionCampo::caracter("CURSO", 3), DefinicionCampo::caracter("CLAVE", 10)};
+const DefinicionCampo kCamposGrupost[] = {
+    DefinicionCampo::caracter("ABREV", 4),      DefinicionCampo::caracter("TURNO", 1),
+    DefinicionCampo::caracter("NIVEL", 5),      DefinicionCampo::caracter("CURSO", 3),
+    DefinicionCampo::caracter("GRUPO", 2),      DefinicionCampo::caracter("CLAVE", 10),
+    DefinicionCampo::caracter("CLAVECURSO", 10)};
 
-void ExportarCursosYUnidades(ContextoExportacion& ctx) {
-  const std::vector<DefinicionCampo> campos_cursos = {
-      DefinicionCampo::caracter("ABREV", 3), DefinicionCampo::caracter("TURNO", 1),
-      DefinicionCampo::caracter("NIVEL", 5), DefinicionCampo::caracter("CURSO", 3),
-      DefinicionCampo::caracter("CLAVE", 10)};
-  const std::vector<DefinicionCampo> campos_grupos = {
-      DefinicionCampo::caracter("ABREV", 4), DefinicionCampo::caracter("TURNO", 1),
-      DefinicionCampo::caracter("NIVEL", 5), DefinicionCampo::caracter("CURSO", 3),
-      DefinicionCampo::caracter("GRUPO", 2), DefinicionCampo::caracter("CLAVE", 10),
-      DefinicionCampo::caracter("CLAVECURSO", 10)};
-  ListaCodigos codigos(4, "Tabla GRUPOST, campo ABREV");
-  tabla_nueva(ctx.carpeta, "CURSOST", campos_cursos);
-  tabla_nueva(ctx.carpeta, "GRUPOST", campos_grupos);
+// El nivel y el número de curso de cada clave de curso, tal como la devuelve CLAVE: los del
+// primer curso de esa clave, la misma respuesta que recorrer CURSOST desde su primera fila.
+using PorClave = std::unordered_map<std::string, NivelYCurso>;
 
-  // Cursos. El índice guarda, por la clave tal como la devuelve CLAVE, el primer curso de
-  // esa clave: la misma respuesta que recorrer CURSOST desde su primera fila.
-  std::unordered_map<std::string, NivelYCurso> por_clave;
-  NivelesSinTabla sin_tabla;
-  Grupo cursos(ctx.documento, grupos::CURSOS_DEL_CENTRO);
-  pasos::Cortes cortes_cursos(ctx.informe, "CURSOST");
-  Tabla cursost = pasos::abrir(ctx.carpeta, "CURSOST", cortes_cursos);
+// Una fila de CURSOST por curso, con su nivel por la clave o por el nombre.
+PorClave escribir_cursos(ContextoExportacion& ctx, const Grupo& cursos, Tabla& cursost, NivelesSinTabla& sin_tabla) {
+  PorClave por_clave;
   for (const Registro& r : cursos.utilizables()) {
     const std::string clave = r.texto(0);
     const std::int32_t k =
         pasos::entero_del_registro(clave, "CURSOS_DEL_CENTRO", r.indice(), "la clave del curso", ctx.informe);
     const std::string nombre = r.texto(1);
     const NivelDeCurso n = nivel_del_curso(k, nombre);
-    const std::string_view nivel = n.nivel;
     const std::string curso(pasos::inicio(nombre, 1));
     sin_tabla.anotar(n, clave, nombre);
     cursost.anadir();
     cursost.poner("CLAVE", clave);
-    cursost.poner("NIVEL", nivel);
+    cursost.poner("NIVEL", n.nivel);
     cursost.poner("CURSO", curso);
     cursost.grabar();
     por_clave.try_emplace(pasos::almacenado(clave, 10),
-                          NivelYCurso{pasos::almacenado(nivel, 5), pasos::almacenado(curso, 3)});
+                          NivelYCurso{pasos::almacenado(n.nivel, 5), pasos::almacenado(curso, 3)});
   }
-  cursos.anotar(ctx.informe);
+  return por_clave;
+}
 
-  // Unidades.
-  pasos::ListaBreve sin_curso;
-  Grupo unidades(ctx.documento, grupos::UNIDADES);
-  pasos::Cortes cortes_grupos(ctx.informe, "GRUPOST");
-  Tabla grupost = pasos::abrir(ctx.carpeta, "GRUPOST", cortes_grupos);
+// Una fila de GRUPOST por unidad, con el nivel y el curso de su curso (en blanco, y en la
+// lista sin_curso, si su curso no está), la última letra de su nombre y su código.
+void escribir_unidades(const Grupo& unidades, const PorClave& por_clave, Tabla& grupost, pasos::ListaBreve& sin_curso,
+                       ListaCodigos& codigos) {
   for (const Registro& r : unidades.utilizables()) {
-    const std::string clave = r.texto(0);
     const std::string nombre = r.texto(1);
     const std::string clave_curso = r.texto(2);
     NivelYCurso encontrado;
@@ -124,27 +115,38 @@ void ExportarCursosYUnidades(ContextoExportacion& ctx) {
     else
       sin_curso.anadir(nombre + " (curso " + clave_curso + ")");
     const std::string grupo = nombre.empty() ? std::string() : nombre.substr(nombre.size() - 1);
-    const std::string base(recortar(pasos::inicio(nombre, 4)));
-    const std::string codigo = AsignarCodigoCorto(base, codigos, 3);
+    const std::string codigo = AsignarCodigoCorto(recortar(pasos::inicio(nombre, 4)), codigos, 3);
     grupost.anadir();
     grupost.poner("ABREV", codigo);
     grupost.poner("TURNO", "");
     grupost.poner("NIVEL", encontrado.nivel);
     grupost.poner("CURSO", encontrado.curso);
     grupost.poner("GRUPO", grupo);
-    grupost.poner("CLAVE", clave);
+    grupost.poner("CLAVE", r.texto(0));
     grupost.poner("CLAVECURSO", clave_curso);
     grupost.grabar();
   }
-  grupost.cerrar();
-  cursost.cerrar();
-  unidades.anotar(ctx.informe);
-  cortes_cursos.volcar();
-  cortes_grupos.volcar();
+}
 
-  pasos::anotar_filas(ctx.informe, "CURSOST", cursos.utilizables().size());
+}  // namespace
+
+void ExportarCursosYUnidades(ContextoExportacion& ctx) {
+  pasos::TablaDelPaso cursost(ctx, "CURSOST", kCamposCursost);
+  pasos::TablaDelPaso grupost(ctx, "GRUPOST", kCamposGrupost);
+  NivelesSinTabla sin_tabla;
+  Grupo cursos(ctx.documento, grupos::CURSOS_DEL_CENTRO);
+  const PorClave por_clave = escribir_cursos(ctx, cursos, cursost.tabla(), sin_tabla);
+  cursos.anotar(ctx.informe);
+
+  pasos::ListaBreve sin_curso;
+  ListaCodigos codigos(4, "Tabla GRUPOST, campo ABREV");
+  Grupo unidades(ctx.documento, grupos::UNIDADES);
+  escribir_unidades(unidades, por_clave, grupost.tabla(), sin_curso, codigos);
+  unidades.anotar(ctx.informe);
+
+  cursost.cerrar();
   sin_tabla.volcar(ctx.informe);
-  pasos::anotar_filas(ctx.informe, "GRUPOST", unidades.utilizables().size());
+  grupost.cerrar();
   if (!sin_curso.vacia())
     ctx.informe.avisa(fmt::format("GRUPOST: {} {} sin su curso en CURSOST, con NIVEL y CURSO en blanco: {}",
                                   sin_curso.cuantos(), sin_curso.cuantos() == 1 ? "unidad" : "unidades",

@@ -4,21 +4,28 @@
 
 #include <fmt/format.h>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
+#include "tables/carpeta.h"
 #include "xml/sobre.h"
 
 namespace tts {
 
 void exportar_todo(ContextoExportacion& ctx) {
-  ExportarMaterias(ctx);
-  ExportarActividades(ctx);
-  ExportarProfesores(ctx);
-  ExportarAulas(ctx);
-  ExportarCursosYUnidades(ctx);
-  ExportarAsignaciones(ctx);
-  ExportarTramos(ctx);
+  try {
+    ExportarMaterias(ctx);
+    ExportarActividades(ctx);
+    ExportarProfesores(ctx);
+    ExportarAulas(ctx);
+    ExportarCursosYUnidades(ctx);
+    ExportarAsignaciones(ctx);
+    ExportarTramos(ctx);
+  } catch (const ErrorArchivo& e) {
+    // Las tablas se escriben en la preparación, que el usuario no conoce.
+    relanzar_en_la_carpeta_de_trabajo(e);
+  }
 }
 
 namespace {

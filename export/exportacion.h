@@ -1,8 +1,9 @@
 // Los siete pasos de la exportación: del archivo de la administración a las tablas de
 // intercambio. Cada paso lee su grupo de registros del documento, crea su tabla con el
-// procedimiento de tabla nueva en la carpeta del contexto y añade una fila por registro
-// utilizable, en orden del documento. Los datos pasan de un paso a otro sólo por las
-// tablas (y, entre los dos primeros, por las listas de códigos del contexto).
+// procedimiento de tabla nueva en la carpeta del contexto, abierta, le añade una fila por
+// registro utilizable, en orden del documento, y la cierra. Los datos pasan de un paso a
+// otro sólo por las tablas (y, entre los dos primeros, por las listas de códigos del
+// contexto).
 #pragma once
 
 #include <cstdint>
@@ -36,19 +37,36 @@ struct ContextoExportacion {
   std::unordered_set<std::string, DispersionSinMayusculas, IgualSinMayusculas> nombres_con_fila;
 };
 
+// Los siete pasos, en el orden en que los llama exportar_todo. Cada uno lee del documento
+// sólo su grupo y crea sus tablas en ctx.carpeta, que quedan cerradas y completas al acabar;
+// un Error deja a medias la tabla que escribía. Lo que necesita cada uno de los anteriores:
+
+// Lee MATERIAS; crea ASIGNOMT (COD, CODLARGO, NOMBRE) y llena las listas de códigos del
+// contexto. No necesita nada antes.
 void ExportarMaterias(ContextoExportacion& ctx);
+// Lee ACTIVIDADES; añade a ASIGNOMT sus filas (con CODTAREA). Necesita ExportarMaterias
+// justo antes, con el mismo contexto: su ASIGNOMT y sus listas de códigos.
 void ExportarActividades(ContextoExportacion& ctx);
+// Lee EMPLEADOS; crea PROFT. No necesita nada antes.
 void ExportarProfesores(ContextoExportacion& ctx);
+// Lee DEPENDENCIAS; crea AULAT. No necesita nada antes.
 void ExportarAulas(ContextoExportacion& ctx);
+// Lee CURSOS_DEL_CENTRO y UNIDADES; crea CURSOST y GRUPOST. No necesita nada antes.
 void ExportarCursosYUnidades(ContextoExportacion& ctx);
+// Lee MATERIAS, y ASIGNOMT y GRUPOST por los componentes wwTableNomAsg y wwTableGrupos, que
+// abre en ctx.carpeta y cierra al acabar; crea ASIGT. Necesita antes ExportarMaterias,
+// ExportarActividades y ExportarCursosYUnidades.
 void ExportarAsignaciones(ContextoExportacion& ctx);
+// Lee TRAMOS_HORARIOS; crea DIASHORAST2 (con su índice ORDEN) y DIASHORAST. No necesita
+// nada antes.
 void ExportarTramos(ContextoExportacion& ctx);
 
 // Texto HH:MM de una cuenta de minutos: horas por división entera hacia abajo, minutos el
 // resto (0 a 59); cada parte con al menos dos cifras.
 std::string texto_hora(std::int32_t minutos);
 
-// Los siete en su orden.
+// Los siete en su orden. Un fallo de archivo en la carpeta de preparación se dice con la
+// carpeta de trabajo (relanzar_en_la_carpeta_de_trabajo).
 void exportar_todo(ContextoExportacion& ctx);
 
 // Los grupos que leen los siete pasos: lo único que se guarda del archivo.

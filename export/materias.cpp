@@ -1,4 +1,7 @@
 // ExportarMaterias y ExportarActividades: la tabla ASIGNOMT de asignaturas y actividades.
+// ExportarMaterias lee el grupo MATERIAS y crea ASIGNOMT; ExportarActividades, que va justo
+// después, lee ACTIVIDADES y añade sus filas a la misma tabla, con las listas de códigos del
+// contexto que deja la primera.
 //
 // Un registro escribe fila cuando su nombre, tal como lo guarda NOMBRE (40 caracteres sin
 // blancos finales), no es, sin distinguir mayúsculas, el de ninguna fila escrita antes, de
@@ -11,7 +14,6 @@
 
 #include "export/exportacion.h"
 #include "export/pasos.h"
-#include "tables/carpeta.h"
 #include "xml/sobre.h"
 
 namespace tts {
@@ -21,58 +23,43 @@ constexpr std::size_t kAnchoNombre = 40;
 constexpr std::size_t kAnchoCodigoLargo = 8;
 constexpr std::size_t kAnchoCodigoCorto = 4;
 
-std::vector<DefinicionCampo> campos_asignomt() {
-  return {DefinicionCampo::caracter("COD", 4), DefinicionCampo::caracter("CODLARGO", 8),
-          DefinicionCampo::caracter("NOMBRE", 40), DefinicionCampo::caracter("MATERIA", 8),
-          DefinicionCampo::caracter("CODTAREA", 12)};
-}
+const DefinicionCampo kCamposAsignomt[] = {
+    DefinicionCampo::caracter("COD", 4), DefinicionCampo::caracter("CODLARGO", 8),
+    DefinicionCampo::caracter("NOMBRE", 40), DefinicionCampo::caracter("MATERIA", 8),
+    DefinicionCampo::caracter("CODTAREA", 12)};
 
 // Escribe la fila del nombre si es nuevo; codtarea sólo para las actividades.
-bool anadir_si_nuevo(ContextoExportacion& ctx, Tabla& tabla, const std::string& nombre, const std::string* codtarea) {
-  if (!ctx.nombres_con_fila.insert(pasos::almacenado(nombre, kAnchoNombre)).second) return false;
-  const std::string largo =
-      AsignarCodigoCorto(pasos::inicio(nombre, kAnchoCodigoLargo), ctx.ListaCodigosLargos, 7);
-  const std::string corto =
-      AsignarCodigoCorto(pasos::inicio(nombre, kAnchoCodigoCorto), ctx.ListaCodigosCortos, 3);
+void anadir_si_nuevo(ContextoExportacion& ctx, Tabla& tabla, const std::string& nombre, const std::string* codtarea) {
+  if (!ctx.nombres_con_fila.insert(pasos::almacenado(nombre, kAnchoNombre)).second) return;
+  const std::string largo = AsignarCodigoCorto(pasos::inicio(nombre, kAnchoCodigoLargo), ctx.ListaCodigosLargos, 7);
+  const std::string corto = AsignarCodigoCorto(pasos::inicio(nombre, kAnchoCodigoCorto), ctx.ListaCodigosCortos, 3);
   tabla.anadir();
   tabla.poner("COD", corto);
   tabla.poner("CODLARGO", largo);
   tabla.poner("NOMBRE", nombre);
   if (codtarea) tabla.poner("CODTAREA", *codtarea);
   tabla.grabar();
-  return true;
 }
 
 }  // namespace
 
 void ExportarMaterias(ContextoExportacion& ctx) {
-  const auto campos = campos_asignomt();
-  tabla_nueva(ctx.carpeta, "ASIGNOMT", campos);
+  pasos::TablaDelPaso asignomt(ctx, "ASIGNOMT", kCamposAsignomt);
   Grupo grupo(ctx.documento, grupos::MATERIAS);
-  pasos::Cortes cortes(ctx.informe, "ASIGNOMT");
-  Tabla tabla = pasos::abrir(ctx.carpeta, "ASIGNOMT", cortes);
-  std::size_t filas = 0;
-  for (const Registro& r : grupo.utilizables())
-    if (anadir_si_nuevo(ctx, tabla, r.texto(2), nullptr)) ++filas;
-  tabla.cerrar();
+  for (const Registro& r : grupo.utilizables()) anadir_si_nuevo(ctx, asignomt.tabla(), r.texto(2), nullptr);
   grupo.anotar(ctx.informe);
-  cortes.volcar();
-  pasos::anotar_filas(ctx.informe, "ASIGNOMT", filas, "materias");
+  asignomt.cerrar("materias");
 }
 
 void ExportarActividades(ContextoExportacion& ctx) {
+  pasos::TablaDelPaso asignomt = pasos::TablaDelPaso::para_anadir(ctx, "ASIGNOMT");
   Grupo grupo(ctx.documento, grupos::ACTIVIDADES);
-  pasos::Cortes cortes(ctx.informe, "ASIGNOMT");
-  Tabla tabla = pasos::abrir(ctx.carpeta, "ASIGNOMT", cortes);
-  std::size_t filas = 0;
   for (const Registro& r : grupo.utilizables()) {
     const std::string codtarea = r.texto(1);
-    if (anadir_si_nuevo(ctx, tabla, r.texto(2), &codtarea)) ++filas;
+    anadir_si_nuevo(ctx, asignomt.tabla(), r.texto(2), &codtarea);
   }
-  tabla.cerrar();
   grupo.anotar(ctx.informe);
-  cortes.volcar();
-  pasos::anotar_filas(ctx.informe, "ASIGNOMT", filas, "actividades");
+  asignomt.cerrar("actividades");
   anotar_acortados(ctx.ListaCodigosCortos, ctx.informe);
   anotar_acortados(ctx.ListaCodigosLargos, ctx.informe);
 }

@@ -11,10 +11,27 @@
 
 namespace tts::pasos {
 
-Tabla abrir(const std::filesystem::path& carpeta, std::string_view tabla, Cortes& cortes) {
-  Tabla t = Tabla::abrir(archivo_tabla(carpeta, tabla), Modo::compartido);
-  t.anotar_cortes_en(cortes.informe());
-  return t;
+TablaDelPaso::TablaDelPaso(ContextoExportacion& ctx, std::string_view tabla, std::span<const DefinicionCampo> campos,
+                           std::span<const DefinicionIndice> indices)
+    : TablaDelPaso(ctx, tabla, tabla_nueva(ctx.carpeta, tabla, campos, indices)) {}
+
+TablaDelPaso TablaDelPaso::para_anadir(ContextoExportacion& ctx, std::string_view tabla) {
+  return TablaDelPaso(ctx, tabla, Tabla::abrir(archivo_tabla(ctx.carpeta, tabla), Modo::compartido));
+}
+
+TablaDelPaso::TablaDelPaso(ContextoExportacion& ctx, std::string_view tabla, Tabla abierta)
+    : informe_(ctx.informe), nombre_(tabla), cortes_(ctx.informe, nombre_), tabla_(std::move(abierta)),
+      filas_antes_(tabla_.cuantos()) {
+  tabla_.anotar_cortes_en(cortes_.informe());
+}
+
+void TablaDelPaso::cerrar(std::string_view detalle) {
+  const std::size_t filas = tabla_.cuantos() - filas_antes_;
+  tabla_.cerrar();
+  cortes_.volcar();
+  std::string nota = fmt::format("{}: {} {}", nombre_, filas, filas == 1 ? "fila" : "filas");
+  if (!detalle.empty()) nota += fmt::format(" ({})", detalle);
+  informe_.informa(std::move(nota));
 }
 
 void Cortes::volcar() {
@@ -43,12 +60,6 @@ std::string_view inicio(std::string_view texto, std::size_t ancho) {
 
 std::string almacenado(std::string_view texto, std::size_t ancho) {
   return std::string(sin_blancos_finales(inicio(texto, ancho)));
-}
-
-void anotar_filas(Informe& informe, std::string_view tabla, std::size_t filas, std::string_view detalle) {
-  std::string nota = fmt::format("{}: {} {}", tabla, filas, filas == 1 ? "fila" : "filas");
-  if (!detalle.empty()) nota += fmt::format(" ({})", detalle);
-  informe.informa(std::move(nota));
 }
 
 void ListaBreve::anadir(std::string_view nombre_cp1252) {

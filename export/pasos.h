@@ -1,17 +1,19 @@
-// Piezas que comparten los pasos de la exportación: abrir la tabla recién creada con sus
-// cortes anotados, la forma en que un campo de caracteres guarda un texto y las notas del
-// informe (filas escritas, listas breves de nombres).
+// Piezas que comparten los pasos de la exportación: la tabla de un paso (crear, llenar,
+// cerrar, con sus cortes y sus filas en el informe), la forma en que un campo de caracteres
+// guarda un texto y las notas del informe (listas breves de nombres, enteros que no lo son).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "comun/informe.h"
+#include "export/exportacion.h"
 #include "tables/tabla.h"
 
 namespace tts::pasos {
@@ -36,8 +38,36 @@ class Cortes {
   Informe propio_;
 };
 
-// Abre en modo compartido la tabla T de la carpeta, con sus cortes anotados en `cortes`.
-Tabla abrir(const std::filesystem::path& carpeta, std::string_view tabla, Cortes& cortes);
+// La tabla que escribe un paso. Se crea con el procedimiento de tabla nueva en la carpeta del
+// contexto, abierta en exclusiva, o se abre para añadir filas a la que dejó el paso anterior;
+// el paso la llena por tabla() y la cierra con cerrar(), que pasa al informe los valores que
+// hubo que cortar a la anchura de su campo (Cortes) y las filas que escribió el paso
+// ("ASIGNOMT: 12 filas (materias)"). Sin cerrar(), el destructor la cierra sin anotar nada:
+// así acaba en un Error.
+class TablaDelPaso {
+ public:
+  // Crea la tabla T. Error si no se puede (la tabla vieja en uso, la carpeta que falta...).
+  TablaDelPaso(ContextoExportacion& ctx, std::string_view tabla, std::span<const DefinicionCampo> campos,
+               std::span<const DefinicionIndice> indices = {});
+  // Abre la tabla T que ya está en la carpeta del contexto, para añadirle filas.
+  static TablaDelPaso para_anadir(ContextoExportacion& ctx, std::string_view tabla);
+
+  TablaDelPaso(const TablaDelPaso&) = delete;
+  TablaDelPaso& operator=(const TablaDelPaso&) = delete;
+
+  Tabla& tabla() { return tabla_; }
+  // Cierra la tabla y anota sus cortes y sus filas (con el detalle entre paréntesis, si se da).
+  void cerrar(std::string_view detalle = "");
+
+ private:
+  TablaDelPaso(ContextoExportacion& ctx, std::string_view tabla, Tabla abierta);
+
+  Informe& informe_;
+  std::string nombre_;
+  Cortes cortes_;
+  Tabla tabla_;
+  std::size_t filas_antes_;  // las que ya tenía al abrirse
+};
 
 // El texto tal como lo devuelve un campo de caracteres de esa anchura: los primeros
 // `ancho` caracteres, sin blancos finales.
@@ -45,9 +75,6 @@ std::string almacenado(std::string_view texto, std::size_t ancho);
 
 // Los primeros `ancho` caracteres (todo el texto si es más corto).
 std::string_view inicio(std::string_view texto, std::size_t ancho);
-
-// "ASIGNOMT: 12 filas" (o "1 fila"), con un añadido opcional entre paréntesis.
-void anotar_filas(Informe& informe, std::string_view tabla, std::size_t filas, std::string_view detalle = "");
 
 // Una lista breve de nombres para una nota: los primeros, entre comillas simples, y
 // "y N más" si hay más de los que caben. Los nombres ya van en UTF-8.

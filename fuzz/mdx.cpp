@@ -23,8 +23,7 @@ const std::vector<DefinicionCampo> kCampos = {DefinicionCampo::caracter("DIHO", 
 std::string tabla_modelo(const std::filesystem::path& carpeta) {
   const auto ruta = carpeta / "MODELO.DBF";
   const std::vector<DefinicionIndice> indices = {{"DIHO", "DIHO"}, {"ORDEN", "ORDEN"}, {"PESO", "PESO"}};
-  Tabla::crear(ruta, kCampos, indices);
-  Tabla t = Tabla::abrir(ruta, Modo::exclusivo);
+  Tabla t = Tabla::crear(ruta, kCampos, indices);
   const char* dihos[] = {"13", "11", "12"};
   for (int i = 0; i < 3; ++i) {
     t.anadir();

@@ -141,48 +141,59 @@ void ConstructorResultado::empezar(std::string_view sello, std::size_t profesore
   escritura_.abrir(horarios);
 }
 
-void ConstructorResultado::escribir_profesor() {
-  if (!profesor_) return;
-  const Nodo completo = profesor_;
-  profesor_ = Nodo();
-  escritura_.escribir(completo);
+Nodo ConstructorResultado::dato_suelto(std::string_view nombre, std::string_view valor_cp1252) {
+  Nodo d = documento_.crear_elemento("dato");
+  d.poner_atributo("nombre_dato", nombre);
+  d.poner_texto(cp1252_a_utf8(valor_cp1252));
+  return d;
 }
 
 void ConstructorResultado::profesor(std::size_t n, std::size_t registros, std::string_view x_empleado,
                                     std::string_view f_tomapos) {
-  escribir_profesor();
-  profesor_ = documento_.crear_elemento("grupo_datos");
-  profesor_.poner_atributo("seq", "HORARIO_REGULAR_PROFESOR_" + std::to_string(n));
-  profesor_.poner_atributo("registros", std::to_string(registros));
-  dato(profesor_, "X_EMPLEADO", x_empleado);
-  dato(profesor_, "F_TOMAPOS", f_tomapos);
+  if (profesor_abierto_) escritura_.cerrar();
+  Nodo profesor = documento_.crear_elemento("grupo_datos");
+  profesor.poner_atributo("seq", "HORARIO_REGULAR_PROFESOR_" + std::to_string(n));
+  profesor.poner_atributo("registros", std::to_string(registros));
+  escritura_.abrir(profesor);
+  profesor_abierto_ = true;
+  escritura_.escribir(dato_suelto("X_EMPLEADO", x_empleado));
+  escritura_.escribir(dato_suelto("F_TOMAPOS", f_tomapos));
 }
 
 void ConstructorResultado::terminar() {
-  escribir_profesor();
+  if (profesor_abierto_) escritura_.cerrar();
+  profesor_abierto_ = false;
   escritura_.terminar();
 }
 
+namespace {
+
+constexpr std::string_view kNombresEntrada[] = {"N_DIASEMANA",    "X_TRAMO",      "X_DEPENDENCIA", "X_UNIDAD",
+                                                 "X_OFERTAMATRIG", "X_MATERIAOMG", "F_INICIO",      "F_FIN",
+                                                 "N_HORINI",       "N_HORFIN",     "X_ACTIVIDAD"};
+// Los datos de la entrada que cambian de una a otra (F_INICIO y F_FIN son los del año).
+constexpr std::size_t kCambian[] = {0, 1, 2, 3, 4, 5, 8, 9, 10};
+
+}  // namespace
+
+void ConstructorResultado::preparar_entrada() {
+  entrada_ = documento_.crear_elemento("grupo_datos");
+  entrada_.poner_atributo("seq", "");
+  for (std::size_t i = 0; i < kDatosEntrada; ++i) datos_entrada_[i] = dato(entrada_, kNombresEntrada[i], "");
+  datos_entrada_[6].poner_texto(cp1252_a_utf8(f_inicio_));
+  datos_entrada_[7].poner_texto(cp1252_a_utf8(f_fin_));
+}
+
 void ConstructorResultado::entrada(std::size_t k, const ValoresEntrada& v) {
-  Nodo grupo = documento_.crear_elemento("grupo_datos");
-  grupo.poner_atributo("seq", "ACTIVIDAD_" + std::to_string(k));
-  profesor_.anadir_hijo(grupo);
-
-  const std::string horini = hora_en_minutos(v.horadesde);
-  const std::string horfin = hora_en_minutos(v.horahasta);
+  if (!entrada_) preparar_entrada();
+  entrada_.poner_atributo("seq", "ACTIVIDAD_" + std::to_string(k));
   const bool sin_tarea = recortar(v.codtarea).empty();
-
-  dato(grupo, "N_DIASEMANA", v.dia);
-  dato(grupo, "X_TRAMO", v.coddiho);
-  dato(grupo, "X_DEPENDENCIA", v.aula);
-  dato(grupo, "X_UNIDAD", v.unidad);
-  dato(grupo, "X_OFERTAMATRIG", v.clavecurso);
-  dato(grupo, "X_MATERIAOMG", v.clave);
-  dato(grupo, "F_INICIO", f_inicio_);
-  dato(grupo, "F_FIN", f_fin_);
-  dato(grupo, "N_HORINI", horini);
-  dato(grupo, "N_HORFIN", horfin);
-  dato(grupo, "X_ACTIVIDAD", sin_tarea ? std::string_view("1") : std::string_view(v.codtarea));
+  const std::string_view valores[] = {v.dia,   v.coddiho, v.aula,   v.unidad, v.clavecurso,
+                                      v.clave, v.horini,  v.horfin, sin_tarea ? std::string_view("1") : v.codtarea};
+  static_assert(std::size(valores) == std::size(kCambian));
+  for (std::size_t i = 0; i < std::size(kCambian); ++i)
+    datos_entrada_[kCambian[i]].poner_texto(cp1252_a_utf8(valores[i]));
+  escritura_.escribir_y_conservar(entrada_);
 }
 
 namespace {

@@ -36,13 +36,14 @@ struct ValoresEntrada {
   std::string unidad;      // CLAVE de la unidad (GRUPOST)
   std::string clavecurso;  // CLAVECURSO de la asignación (ASIGT) o, sin ella, de la unidad
   std::string clave;       // CLAVE de la asignación
-  std::string horadesde;   // HORADESDE del tramo
-  std::string horahasta;   // HORAHASTA del tramo
+  std::string horini;      // HORADESDE del tramo en minutos (hora_en_minutos); "0" sin tramo
+  std::string horfin;      // HORAHASTA del tramo en minutos; "0" sin tramo
   std::string codtarea;    // CODTAREA de la fila de actividad (ASIGNOMT)
 };
 
 // Construye el resultado paso a paso, en el orden en que se añaden los nodos, y lo escribe
-// según se completa.
+// según se completa: la etiqueta de inicio de cada profesor con sus dos datos en cuanto se
+// empieza, cada entrada en cuanto se da, y la etiqueta de fin al empezar el siguiente.
 class ConstructorResultado {
  public:
   // anno: el año académico, cifras decimales. La escritura ya lleva escrita la cabecera.
@@ -61,19 +62,27 @@ class ConstructorResultado {
   // Una entrada nueva (número k, desde 1) del profesor actual con sus once datos.
   void entrada(std::size_t k, const ValoresEntrada& valores);
 
-  // Escribe el último profesor y cierra el documento.
+  // Cierra el último profesor y el documento.
   void terminar();
 
  private:
+  // Los once datos de una entrada, en su orden.
+  static constexpr std::size_t kDatosEntrada = 11;
+
   Nodo dato(Nodo padre, std::string_view nombre, std::string_view valor_cp1252);
-  void escribir_profesor();
+  Nodo dato_suelto(std::string_view nombre, std::string_view valor_cp1252);
+  void preparar_entrada();
 
   EscrituraXml& escritura_;
   Documento& documento_;
   std::string anno_;
   std::string f_inicio_;
   std::string f_fin_;
-  Nodo profesor_;
+  bool profesor_abierto_ = false;
+  // El grupo de una entrada con sus once datos, hecho una vez: cada entrada cambia su número
+  // y sus textos y lo escribe (EscrituraXml::escribir_y_conservar).
+  Nodo entrada_;
+  Nodo datos_entrada_[kDatosEntrada];
 };
 
 // El guardado del resultado: se escribe en un temporal de la carpeta de destino, que se pone

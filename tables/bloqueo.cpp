@@ -1,15 +1,12 @@
 #include "tables/bloqueo.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/fallos.h"
-#include "comun/manejador.h"
 #include "comun/rutas.h"
 
 #ifdef _WIN32
@@ -30,41 +27,33 @@ std::string mensaje_en_uso(const fs::path& ruta) {
          "ejemplo) y vuelva a intentarlo.";
 }
 
-ArchivoBloqueado::ArchivoBloqueado(fs::path ruta, std::intptr_t descriptor)
-    : ruta_(std::move(ruta)), descriptor_(descriptor) {}
+ErrorEnUso::ErrorEnUso(const fs::path& ruta) : Error(mensaje_en_uso(ruta)) {}
 
-ArchivoBloqueado::ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept
-    : ruta_(std::move(otro.ruta_)), descriptor_(std::exchange(otro.descriptor_, -1)) {}
-
-ArchivoBloqueado& ArchivoBloqueado::operator=(ArchivoBloqueado&& otro) noexcept {
-  if (this != &otro) {
-    cerrar();
-    ruta_ = std::move(otro.ruta_);
-    descriptor_ = std::exchange(otro.descriptor_, -1);
-  }
-  return *this;
-}
-
-ArchivoBloqueado::~ArchivoBloqueado() { cerrar(); }
-
-namespace {
-// El fallo inyectado, si lo hay, con el mensaje del fallo de sistema que imita.
-void costura(fallos::Operacion op, const std::string& que, const fs::path& ruta) {
-  if (const int e = fallos::en(op); e != 0)
-    throw Error("No se puede " + que + " el archivo " + texto_ruta(ruta) + ": " + motivo_sistema(e));
-}
-}  // namespace
+ErrorSinEscritura::ErrorSinEscritura(const fs::path& ruta, std::string motivo)
+    : Error("No se puede abrir en exclusiva la tabla «" + texto_ruta(ruta) + "» (" + motivo +
+            "): para usarla en exclusiva hay que poder escribir en ella."),
+      ruta_(ruta),
+      motivo_(std::move(motivo)) {}
 
 bool en_uso_por_otro(const fs::path& ruta) {
   try {
     ArchivoBloqueado a = ArchivoBloqueado::abrir(ruta, Modo::exclusivo);
     return false;
-  } catch (const Error& e) {
+  } catch (const ErrorEnUso&) {
     // Sólo un bloqueo negado es estar en uso; otro fallo (permiso, disco) se dice como es.
-    if (e.what() == mensaje_en_uso(ruta)) return true;
-    throw;
+    return true;
   }
 }
+
+namespace {
+
+[[noreturn]] void no_existe(const fs::path& ruta) { throw Error("No existe la tabla " + texto_ruta(ruta)); }
+[[noreturn]] void ya_existe(const fs::path& ruta) { throw Error("La tabla " + texto_ruta(ruta) + " ya existe"); }
+[[noreturn]] void no_es_archivo(const fs::path& ruta) {
+  throw Error("La tabla «" + texto_ruta(ruta) + "» no es un archivo: quite o cambie de nombre lo que ocupa su lugar.");
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -73,12 +62,9 @@ bool en_uso_por_otro(const fs::path& ruta) {
 // LockFileEx, que es lo que miran los programas dBase de Windows.
 namespace {
 
-HANDLE manejador(std::intptr_t d) { return reinterpret_cast<HANDLE>(d); }
-
 // La región de bloqueo de dBase: el archivo nunca llega a ella.
 constexpr DWORD kInicioRegion = 0x40000000;
 constexpr DWORD kLongRegion = 0xB0000000;  // hasta 0xEFFFFFFF
-
 
 // Toma el bloqueo de la región sin esperar; false si otro lo tiene.
 bool bloquear(HANDLE h, Modo modo) {
@@ -90,120 +76,49 @@ bool bloquear(HANDLE h, Modo modo) {
 
 bool en_uso(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
 
+std::error_code error_windows(DWORD e) { return {static_cast<int>(e), std::system_category()}; }
+
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
-  costura(fallos::Operacion::bloquear, "abrir", ruta);
+  costura_de_archivo(fallos::Operacion::bloquear, "abrir el archivo", ruta);
   const DWORD compartir = modo == Modo::exclusivo ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, compartir, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE && modo == Modo::compartido && GetLastError() == ERROR_ACCESS_DENIED)
-    h = CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                    nullptr);  // sólo lectura: basta para leer
-  if (h == INVALID_HANDLE_VALUE) {
+  Manejador m(CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, compartir, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!m.abierto() && modo == Modo::compartido && GetLastError() == ERROR_ACCESS_DENIED)
+    m = Manejador(CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));  // sólo lectura: basta para leer
+  if (!m.abierto()) {
     const DWORD e = GetLastError();
-    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) throw Error("No existe la tabla " + texto_ruta(ruta));
+    if (en_uso(e)) throw ErrorEnUso(ruta);
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) no_existe(ruta);
     std::error_code ec;
-    if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) throw Error("La tabla " + texto_ruta(ruta) + " no es un archivo");
-    throw Error("No se puede abrir el archivo " + texto_ruta(ruta) + ": " +
-                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
+    if (e == ERROR_ACCESS_DENIED && fs::is_directory(ruta, ec)) no_es_archivo(ruta);
+    if (modo == Modo::exclusivo && (e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT))
+      throw ErrorSinEscritura(ruta, motivo_sistema(error_windows(e)));
+    fallo_de_archivo("abrir el archivo", ruta, error_windows(e));
   }
-  ManejadorWindows m(h);
-  if (!bloquear(h, modo)) throw Error(mensaje_en_uso(ruta));
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
+  if (!bloquear(m.nativo(), modo)) throw ErrorEnUso(ruta);
+  return ArchivoBloqueado(ruta, std::move(m));
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
-  costura(fallos::Operacion::crear, "crear", ruta);
-  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  costura_de_archivo(fallos::Operacion::crear, "crear el archivo", ruta);
+  Manejador m(CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+  if (!m.abierto()) {
     const DWORD e = GetLastError();
-    if (e == ERROR_FILE_EXISTS) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
-    if (en_uso(e)) throw Error(mensaje_en_uso(ruta));
-    throw Error("No se puede crear el archivo " + texto_ruta(ruta) + ": " +
-                motivo_sistema(std::error_code(static_cast<int>(e), std::system_category())));
+    if (e == ERROR_FILE_EXISTS) ya_existe(ruta);
+    if (en_uso(e)) throw ErrorEnUso(ruta);
+    fallo_de_archivo("crear el archivo", ruta, error_windows(e));
   }
-  ManejadorWindows m(h);
-  if (!bloquear(h, Modo::exclusivo)) throw Error(mensaje_en_uso(ruta));
-  return ArchivoBloqueado(ruta, reinterpret_cast<std::intptr_t>(m.soltar()));
-}
-
-std::string ArchivoBloqueado::leer_todo() const {
-  LARGE_INTEGER tam{};
-  LARGE_INTEGER cero{};
-  if (!GetFileSizeEx(manejador(descriptor_), &tam) || !SetFilePointerEx(manejador(descriptor_), cero, nullptr, FILE_BEGIN))
-    throw Error("No se puede leer el archivo " + texto_ruta(ruta_));
-  std::string datos(static_cast<std::size_t>(tam.QuadPart), '\0');
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    DWORD leidos = 0;
-    const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
-    if (!ReadFile(manejador(descriptor_), datos.data() + hecho, pedir, &leidos, nullptr) || leidos == 0)
-      throw Error("No se puede leer el archivo " + texto_ruta(ruta_));
-    hecho += leidos;
-  }
-  return datos;
-}
-
-void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
-  costura(fallos::Operacion::escribir, "escribir", ruta_);
-  LARGE_INTEGER p{};
-  p.QuadPart = static_cast<LONGLONG>(posicion);
-  if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN))
-    throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    DWORD escritos = 0;
-    const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(datos.size() - hecho, 1u << 30));
-    if (!WriteFile(manejador(descriptor_), datos.data() + hecho, pedir, &escritos, nullptr) || escritos == 0)
-      throw Error("No se puede escribir el archivo " + texto_ruta(ruta_) + ": " +
-                  motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
-    hecho += escritos;
-  }
-}
-
-void ArchivoBloqueado::truncar(std::uint64_t tamano) {
-  costura(fallos::Operacion::escribir, "escribir", ruta_);
-  LARGE_INTEGER p{};
-  p.QuadPart = static_cast<LONGLONG>(tamano);
-  if (!SetFilePointerEx(manejador(descriptor_), p, nullptr, FILE_BEGIN) || !SetEndOfFile(manejador(descriptor_)))
-    throw Error("No se puede escribir el archivo " + texto_ruta(ruta_));
-}
-
-void ArchivoBloqueado::volcar() {
-  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
-  if (!FlushFileBuffers(manejador(descriptor_)))
-    throw Error("No se puede volcar al disco el archivo " + texto_ruta(ruta_) + ": " +
-                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
-}
-
-void ArchivoBloqueado::cerrar() noexcept {
-  // Cerrar el HANDLE suelta también el bloqueo de la región.
-  if (descriptor_ != -1) CloseHandle(manejador(std::exchange(descriptor_, -1)));
-}
-
-void ArchivoBloqueado::cerrar_comprobando() {
-  if (descriptor_ == -1) return;
-  try {
-    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
-  } catch (...) {
-    cerrar();
-    throw;
-  }
-  if (!CloseHandle(manejador(std::exchange(descriptor_, -1))))
-    throw Error("No se puede cerrar el archivo " + texto_ruta(ruta_) + ": " +
-                motivo_sistema(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+  if (!bloquear(m.nativo(), Modo::exclusivo)) throw ErrorEnUso(ruta);
+  return ArchivoBloqueado(ruta, std::move(m));
 }
 
 #else
 
 namespace {
-
-[[noreturn]] void error_de_sistema(const std::string& que, const fs::path& ruta, int numero) {
-  throw Error("No se puede " + que + " el archivo «" + texto_ruta(ruta) + "» (" + motivo_sistema(numero) + ").");
-}
 
 // La región de bloqueo de dBase: el archivo nunca llega a ella, así que bloquearla no
 // estorba a quien lee o escribe bytes del archivo.
@@ -216,6 +131,8 @@ constexpr int kOrdenBloqueo = F_OFD_SETLK;
 constexpr int kOrdenBloqueo = F_SETLK;  // sin bloqueos OFD: los de proceso
 #endif
 
+std::error_code error_errno() { return {errno, std::generic_category()}; }
+
 // Toma el bloqueo sin esperar; false si otro lo tiene.
 bool bloquear(int fd, Modo modo, const fs::path& ruta) {
   struct flock fl {};
@@ -226,101 +143,77 @@ bool bloquear(int fd, Modo modo, const fs::path& ruta) {
   fl.l_pid = 0;
   if (fcntl(fd, kOrdenBloqueo, &fl) == 0) return true;
   if (errno == EAGAIN || errno == EACCES) return false;
-  error_de_sistema("bloquear", ruta, errno);
+  fallo_de_archivo("bloquear el archivo", ruta, error_errno());
 }
 
 }  // namespace
 
 ArchivoBloqueado ArchivoBloqueado::abrir(const fs::path& ruta, Modo modo) {
-  costura(fallos::Operacion::bloquear, "abrir", ruta);
-  int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && modo == Modo::compartido && (errno == EACCES || errno == EROFS))
-    fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);  // sólo lectura: basta para leer
-  if (fd < 0) {
-    if (errno == ENOENT) throw Error("No existe la tabla " + texto_ruta(ruta));
-    error_de_sistema("abrir", ruta, errno);
+  costura_de_archivo(fallos::Operacion::bloquear, "abrir el archivo", ruta);
+  Manejador m(::open(ruta.c_str(), O_RDWR | O_CLOEXEC));
+  const bool sin_escritura = !m.abierto() && (errno == EACCES || errno == EPERM || errno == EROFS);
+  if (sin_escritura && modo == Modo::compartido)
+    m = Manejador(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));  // sólo lectura: basta para leer
+  if (!m.abierto()) {
+    const std::error_code ec = error_errno();
+    if (ec == std::errc::no_such_file_or_directory) no_existe(ruta);
+    if (sin_escritura && modo == Modo::exclusivo) throw ErrorSinEscritura(ruta, motivo_sistema(ec));
+    fallo_de_archivo("abrir el archivo", ruta, ec);
   }
-  Descriptor d(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) error_de_sistema("abrir", ruta, errno);
-  if (!S_ISREG(st.st_mode))
-    throw Error("La tabla «" + texto_ruta(ruta) + "» no es un archivo: quite o cambie de nombre lo que ocupa su lugar.");
-  if (!bloquear(fd, modo, ruta)) throw Error(mensaje_en_uso(ruta));
-  return ArchivoBloqueado(ruta, d.soltar());
+  if (::fstat(m.nativo(), &st) != 0) fallo_de_archivo("abrir el archivo", ruta, error_errno());
+  if (!S_ISREG(st.st_mode)) no_es_archivo(ruta);
+  if (!bloquear(m.nativo(), modo, ruta)) throw ErrorEnUso(ruta);
+  return ArchivoBloqueado(ruta, std::move(m));
 }
 
 ArchivoBloqueado ArchivoBloqueado::crear(const fs::path& ruta) {
-  costura(fallos::Operacion::crear, "crear", ruta);
-  const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) throw Error("La tabla " + texto_ruta(ruta) + " ya existe");
-    error_de_sistema("crear", ruta, errno);
+  costura_de_archivo(fallos::Operacion::crear, "crear el archivo", ruta);
+  Manejador m(::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!m.abierto()) {
+    if (errno == EEXIST) ya_existe(ruta);
+    fallo_de_archivo("crear el archivo", ruta, error_errno());
   }
-  Descriptor d(fd);
-  if (!bloquear(fd, Modo::exclusivo, ruta)) throw Error(mensaje_en_uso(ruta));
-  return ArchivoBloqueado(ruta, d.soltar());
+  if (!bloquear(m.nativo(), Modo::exclusivo, ruta)) throw ErrorEnUso(ruta);
+  return ArchivoBloqueado(ruta, std::move(m));
 }
 
+#endif
+
 std::string ArchivoBloqueado::leer_todo() const {
-  const int fd = static_cast<int>(descriptor_);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) error_de_sistema("leer", ruta_, errno);
-  std::string datos(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    const ssize_t n = ::pread(fd, datos.data() + hecho, datos.size() - hecho, static_cast<off_t>(hecho));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_de_sistema("leer", ruta_, errno);
-    }
-    if (n == 0) break;  // se acortó mientras se leía
-    hecho += static_cast<std::size_t>(n);
-  }
-  datos.resize(hecho);
+  std::string datos;
+  if (const auto ec = manejador_.leer_todo(datos)) fallo_de_archivo("leer el archivo", ruta_, ec);
   return datos;
 }
 
 void ArchivoBloqueado::escribir(std::uint64_t posicion, std::string_view datos) {
-  costura(fallos::Operacion::escribir, "escribir", ruta_);
-  const int fd = static_cast<int>(descriptor_);
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    const ssize_t n = ::pwrite(fd, datos.data() + hecho, datos.size() - hecho, static_cast<off_t>(posicion + hecho));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_de_sistema("escribir", ruta_, errno);
-    }
-    hecho += static_cast<std::size_t>(n);
-  }
+  costura_de_archivo(fallos::Operacion::escribir, "escribir el archivo", ruta_);
+  if (const auto ec = manejador_.escribir(posicion, datos)) fallo_de_archivo("escribir el archivo", ruta_, ec);
 }
 
 void ArchivoBloqueado::truncar(std::uint64_t tamano) {
-  costura(fallos::Operacion::escribir, "escribir", ruta_);
-  if (::ftruncate(static_cast<int>(descriptor_), static_cast<off_t>(tamano)) != 0)
-    error_de_sistema("escribir", ruta_, errno);
+  costura_de_archivo(fallos::Operacion::escribir, "escribir el archivo", ruta_);
+  if (const auto ec = manejador_.truncar(tamano)) fallo_de_archivo("escribir el archivo", ruta_, ec);
 }
 
 void ArchivoBloqueado::volcar() {
-  costura(fallos::Operacion::volcar, "volcar al disco", ruta_);
-  if (::fsync(static_cast<int>(descriptor_)) != 0) error_de_sistema("volcar al disco", ruta_, errno);
+  costura_de_archivo(fallos::Operacion::volcar, "llevar al disco el archivo", ruta_);
+  if (const auto ec = manejador_.volcar()) fallo_de_archivo("llevar al disco el archivo", ruta_, ec);
 }
 
-void ArchivoBloqueado::cerrar() noexcept {
-  // Cerrar el descriptor suelta el bloqueo OFD, que pertenece a esta descripción abierta.
-  if (descriptor_ >= 0) ::close(static_cast<int>(std::exchange(descriptor_, -1)));
-}
+// Cerrar el archivo suelta también el bloqueo: en POSIX el bloqueo OFD pertenece a esta
+// descripción abierta; en Windows, al HANDLE.
+void ArchivoBloqueado::cerrar() noexcept { (void)manejador_.cerrar(); }
 
 void ArchivoBloqueado::cerrar_comprobando() {
-  if (descriptor_ < 0) return;
+  if (!manejador_.abierto()) return;
   try {
-    costura(fallos::Operacion::cerrar, "cerrar", ruta_);
+    costura_de_archivo(fallos::Operacion::cerrar, "cerrar el archivo", ruta_);
   } catch (...) {
     cerrar();
     throw;
   }
-  if (::close(static_cast<int>(std::exchange(descriptor_, -1))) != 0) error_de_sistema("cerrar", ruta_, errno);
+  if (const auto ec = manejador_.cerrar()) fallo_de_archivo("cerrar el archivo", ruta_, ec);
 }
-
-#endif
 
 }  // namespace tts

@@ -11,24 +11,46 @@
 #include <string>
 #include <string_view>
 
+#include "comun/error.h"
+#include "comun/manejador.h"
 #include "tables/tabla.h"
 
 namespace tts {
 
+// El Error de una tabla que otro programa tiene abierta (mensaje_en_uso).
+class ErrorEnUso : public Error {
+ public:
+  explicit ErrorEnUso(const std::filesystem::path& ruta);
+};
+
+// El Error de una tabla que no se puede abrir en exclusiva porque no se puede escribir en
+// ella (el archivo o el disco son de sólo lectura, o falta el permiso): el bloqueo exclusivo
+// necesita abrirla para escribir.
+class ErrorSinEscritura : public Error {
+ public:
+  ErrorSinEscritura(const std::filesystem::path& ruta, std::string motivo);
+  const std::filesystem::path& ruta() const { return ruta_; }
+  const std::string& motivo() const { return motivo_; }
+
+ private:
+  std::filesystem::path ruta_;
+  std::string motivo_;
+};
+
 class ArchivoBloqueado {
  public:
-  // Abre un archivo existente y toma el bloqueo del modo. Error "La tabla <ruta> está en uso
-  // por otro programa" si otro lo tiene; Error si no existe o no se puede abrir.
+  // Abre un archivo existente y toma el bloqueo del modo. ErrorEnUso si otro lo tiene;
+  // ErrorSinEscritura si se pide en exclusiva y no se puede escribir en él (en compartido se
+  // abre entonces sólo para leer); Error si no existe, no es un archivo o no se puede abrir
+  // (ErrorArchivo, con su motivo).
   static ArchivoBloqueado abrir(const std::filesystem::path& ruta, Modo modo);
 
-  // Crea un archivo nuevo (Error si ya existe) con el bloqueo exclusivo tomado.
+  // Crea un archivo nuevo (Error si ya existe) con el bloqueo exclusivo tomado. Los errores
+  // de leer y escribir son ErrorArchivo (comun/archivos.h).
   static ArchivoBloqueado crear(const std::filesystem::path& ruta);
 
-  ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept;
-  ArchivoBloqueado& operator=(ArchivoBloqueado&& otro) noexcept;
-  ArchivoBloqueado(const ArchivoBloqueado&) = delete;
-  ArchivoBloqueado& operator=(const ArchivoBloqueado&) = delete;
-  ~ArchivoBloqueado();
+  ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept = default;
+  ArchivoBloqueado& operator=(ArchivoBloqueado&& otro) noexcept = default;
 
   std::string leer_todo() const;                                   // el archivo entero
   void escribir(std::uint64_t posicion, std::string_view datos);  // todo o Error
@@ -39,9 +61,10 @@ class ArchivoBloqueado {
   const std::filesystem::path& ruta() const { return ruta_; }
 
  private:
-  ArchivoBloqueado(std::filesystem::path ruta, std::intptr_t descriptor);
+  ArchivoBloqueado(std::filesystem::path ruta, Manejador manejador)
+      : ruta_(std::move(ruta)), manejador_(std::move(manejador)) {}
   std::filesystem::path ruta_;
-  std::intptr_t descriptor_ = -1;  // int en POSIX, HANDLE en Windows
+  Manejador manejador_;  // cerrarlo suelta también el bloqueo
 };
 
 // Si otro programa tiene abierto el archivo (existente): intenta tomar el bloqueo exclusivo

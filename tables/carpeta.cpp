@@ -1,7 +1,6 @@
 #include "tables/carpeta.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -35,27 +34,12 @@ bool mismo_nombre(std::string_view a, std::string_view b) {
   return iguales_sin_mayusculas(utf8_a_cp1252(a), utf8_a_cp1252(b));
 }
 
-// La entrada de la carpeta que se llama como nombre sin distinguir mayúsculas: la que se
-// escribe igual si existe, si no la primera en orden; vacío si no hay ninguna.
-std::optional<fs::path> buscar_entrada(const fs::path& carpeta, std::string_view nombre) {
-  std::error_code ec;
-  std::vector<std::string> parecidas;
-  for (auto it = fs::directory_iterator(carpeta, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (n == nombre) return carpeta / n;
-    if (mismo_nombre(n, nombre)) parecidas.push_back(n);
-  }
-  if (parecidas.empty()) return std::nullopt;
-  std::sort(parecidas.begin(), parecidas.end());
-  return carpeta / parecidas.front();
-}
-
 // Todas las entradas de la carpeta que se llaman como nombre sin distinguir mayúsculas.
 std::vector<fs::path> todas_las_entradas(const fs::path& carpeta, std::string_view nombre) {
   std::vector<fs::path> r;
   std::error_code ec;
   for (auto it = fs::directory_iterator(carpeta, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (mismo_nombre(it->path().filename().string(), nombre)) r.push_back(it->path());
+    if (mismo_nombre(texto_ruta(it->path().filename()), nombre)) r.push_back(it->path());
   std::sort(r.begin(), r.end());
   return r;
 }
@@ -68,46 +52,27 @@ fs::path archivo_con_extension(const fs::path& carpeta, std::string_view tabla, 
 
 void exigir_carpeta(const fs::path& carpeta) { exigir_carpeta_de_trabajo(carpeta); }
 
+// Lo que se dice de la preparación, que el usuario no conoce, se dice de su carpeta de trabajo.
+std::string en_la_carpeta(const fs::path& trabajo) { return "la carpeta de trabajo «" + texto_ruta(trabajo) + "»"; }
+
+[[noreturn]] void no_se_puede_borrar(const fs::path& trabajo, const std::error_code& ec) {
+  throw Error("No se puede borrar lo que dejó a medias una exportación en " + en_la_carpeta(trabajo) + " (su carpeta «" +
+              std::string(kNombrePreparacion) + "»: " + motivo_sistema(ec) +
+              "). Compruebe que puede escribir en esa carpeta y vuelva a intentarlo.");
+}
+
 }  // namespace
 
-fs::path resolver_ruta_windows(std::string_view ruta) {
-#ifdef _WIN32
-  return fs::path(std::string(ruta));
-#else
-  char unidad = 'c';
-  std::string_view resto = ruta;
-  if (resto.size() >= 2 && resto[1] == ':' &&
-      ((resto[0] >= 'A' && resto[0] <= 'Z') || (resto[0] >= 'a' && resto[0] <= 'z'))) {
-    unidad = static_cast<char>(resto[0] | 0x20);
-    resto.remove_prefix(2);
+void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e) {
+  for (fs::path p = e.ruta(); !p.empty() && p.has_relative_path(); p = p.parent_path()) {
+    if (p.filename() != kNombrePreparacion) continue;
+    throw ErrorArchivo("No se pueden escribir las tablas nuevas en " + en_la_carpeta(p.parent_path()) + " (" +
+                           e.motivo() +
+                           "). Compruebe que queda espacio en el disco y que puede escribir en esa carpeta, y vuelva "
+                           "a exportar: las tablas que tiene quedan como estaban.",
+                       e.motivo(), e.ruta());
   }
-  fs::path prefijo;
-  if (const char* w = std::getenv("WINEPREFIX"); w != nullptr && *w != '\0') {
-    prefijo = w;
-  } else {
-    const char* casa = std::getenv("HOME");
-    prefijo = fs::path(casa != nullptr ? casa : "") / ".wine";
-  }
-  // La unidad c: es drive_c; las demás, el enlace que Wine tiene para ellas.
-  fs::path r = unidad == 'c' ? prefijo / "drive_c" : prefijo / "dosdevices" / (std::string(1, unidad) + ":");
-  std::size_t i = 0;
-  while (i <= resto.size()) {
-    const std::size_t fin = resto.find_first_of("\\/", i);
-    const std::string_view parte = resto.substr(i, fin == std::string_view::npos ? std::string_view::npos : fin - i);
-    if (!parte.empty() && parte != ".") {
-      if (parte == "..") {
-        r = r.parent_path();
-      } else if (auto e = buscar_entrada(r, parte)) {
-        r = *e;
-      } else {
-        r /= std::string(parte);
-      }
-    }
-    if (fin == std::string_view::npos) break;
-    i = fin + 1;
-  }
-  return r;
-#endif
+  throw e;
 }
 
 void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
@@ -131,17 +96,17 @@ fs::path archivo_indice(const fs::path& carpeta, std::string_view tabla) {
   return archivo_con_extension(carpeta, tabla, ".MDX");
 }
 
-void tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<const DefinicionCampo> campos,
-                 std::span<const DefinicionIndice> indices) {
+Tabla tabla_nueva(const fs::path& carpeta, std::string_view tabla, std::span<const DefinicionCampo> campos,
+                  std::span<const DefinicionIndice> indices) {
   exigir_carpeta(carpeta);
   std::vector<fs::path> viejos = todas_las_entradas(carpeta, std::string(tabla) + ".DBF");
   for (const auto& p : todas_las_entradas(carpeta, std::string(tabla) + ".MDX")) viejos.push_back(p);
   // En POSIX se puede borrar un archivo que otro tiene abierto; se mira antes su bloqueo,
   // para que una tabla en uso sea un error, como lo es en Windows.
   for (const auto& p : viejos)
-    if (en_uso_por_otro(p)) throw Error(mensaje_en_uso(p));
+    if (en_uso_por_otro(p)) throw ErrorEnUso(p);
   for (const auto& p : viejos) borrar_archivo(p);
-  Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
+  return Tabla::crear(carpeta / (std::string(tabla) + ".DBF"), campos, indices);
 }
 
 namespace {
@@ -157,11 +122,20 @@ std::string texto_marca(const std::vector<Sustitucion>& s) {
   return t;
 }
 
+// La marca que dejó una exportación interrumpida en la carpeta de trabajo, que no se
+// entiende: el usuario la borra con su carpeta.
+[[noreturn]] void marca_danada(const fs::path& marca, const std::string& que) {
+  const fs::path trabajo = marca.parent_path().parent_path();
+  throw Error("Una exportación interrumpida dejó sus tablas nuevas a medio poner en " + en_la_carpeta(trabajo) +
+              ", pero su marca «" + texto_ruta(marca) + "» " + que + ". Borre la carpeta «" +
+              std::string(kNombrePreparacion) + "» de la carpeta de trabajo y vuelva a exportar.");
+}
+
 std::vector<Sustitucion> leer_marca(const fs::path& marca) {
   std::ifstream f(marca, std::ios::binary);
   std::ostringstream bytes;
   bytes << f.rdbuf();
-  if (!f) throw Error("No se puede leer la marca de preparación «" + texto_ruta(marca) + "».");
+  if (!f) marca_danada(marca, "no se puede leer");
   std::vector<Sustitucion> r;
   std::istringstream lineas(bytes.str());
   for (std::string linea; std::getline(lineas, linea);) {
@@ -169,7 +143,7 @@ std::vector<Sustitucion> leer_marca(const fs::path& marca) {
     x.con_indice = linea.size() > 4 && linea.compare(linea.size() - 4, 4, " MDX") == 0;
     x.tabla = x.con_indice ? linea.substr(0, linea.size() - 4) : linea;
     if (x.tabla.empty() || x.tabla.find_first_of("/\\. ") != std::string::npos)
-      throw Error("La marca de preparación «" + texto_ruta(marca) + "» está dañada: bórrela con su carpeta y vuelva a exportar.");
+      marca_danada(marca, "está dañada");
     r.push_back(std::move(x));
   }
   return r;
@@ -205,13 +179,31 @@ void terminar(const fs::path& trabajo, const fs::path& preparacion, const std::v
   }
   for (const Paso& p : pasos) {
     if (p.preparado.empty()) borrar_archivo(p.vivo);
-    else sustituir_archivo(p.preparado, p.vivo);
+    else renombrar_archivo(p.preparado, p.vivo);  // ya en el disco; la carpeta se vuelca abajo
   }
   volcar_carpeta(trabajo);
   borrar_archivo(preparacion / std::string(kMarca));
   std::error_code ec;
   fs::remove_all(preparacion, ec);
-  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+  if (ec) no_se_puede_borrar(trabajo, ec);
+}
+
+// Las tablas preparadas, en el disco; después la marca, también en el disco: escrita entera
+// con otro nombre y renombrada, así que o no está o está entera.
+void marcar(const fs::path& preparacion, const std::vector<Sustitucion>& sustituciones,
+            const std::vector<fs::path>& preparados) {
+  for (const auto& p : preparados) volcar_archivo(p);
+  volcar_carpeta(preparacion);
+  const fs::path temporal = preparacion / std::string(kMarcaTemporal);
+  escribir_volcado(temporal, texto_marca(sustituciones));
+  renombrar_archivo(temporal, preparacion / std::string(kMarca));
+  try {
+    volcar_carpeta(preparacion);
+  } catch (const Error&) {
+    std::error_code ec;
+    fs::remove(preparacion / std::string(kMarca), ec);
+    throw;
+  }
 }
 
 }  // namespace
@@ -227,7 +219,7 @@ std::optional<std::string> Preparacion::recuperar(const fs::path& carpeta_trabaj
            "y la carpeta de trabajo tiene ya todas las tablas de esa exportación.";
   }
   fs::remove_all(preparacion, ec);
-  if (ec) throw Error("No se puede borrar la carpeta «" + texto_ruta(preparacion) + "» (" + motivo_sistema(ec) + "). Compruebe que puede escribir en la carpeta de trabajo.");
+  if (ec) no_se_puede_borrar(carpeta_trabajo, ec);
   return "Se ha borrado la preparación incompleta de una exportación interrumpida; las tablas de la carpeta de "
          "trabajo no se habían tocado.";
 }
@@ -236,7 +228,11 @@ Preparacion::Preparacion(const fs::path& carpeta_trabajo) : trabajo_(carpeta_tra
   exigir_carpeta(trabajo_);
   preparacion_ = trabajo_ / std::string(kNombrePreparacion);
   (void)recuperar(trabajo_);  // la que dejara una ejecución interrumpida
-  crear_carpeta(preparacion_);
+  try {
+    crear_carpeta(preparacion_);
+  } catch (const ErrorArchivo& e) {
+    relanzar_en_la_carpeta_de_trabajo(e);
+  }
 }
 
 Preparacion::~Preparacion() {
@@ -270,17 +266,10 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
   }
   // Las tablas preparadas, en el disco; después la marca, también en el disco. Un fallo
   // hasta aquí deja las tablas vivas como estaban (el destructor borra la preparación).
-  for (const auto& p : preparados) volcar_archivo(p);
-  volcar_carpeta(preparacion_);
-  const fs::path temporal = preparacion_ / std::string(kMarcaTemporal);
-  escribir_volcado(temporal, texto_marca(sustituciones));
-  sustituir_archivo(temporal, preparacion_ / std::string(kMarca));
   try {
-    volcar_carpeta(preparacion_);
-  } catch (const Error&) {
-    std::error_code ec;
-    fs::remove(preparacion_ / std::string(kMarca), ec);
-    throw;
+    marcar(preparacion_, sustituciones, preparados);
+  } catch (const ErrorArchivo& e) {
+    relanzar_en_la_carpeta_de_trabajo(e);
   }
   // Desde aquí la exportación está decidida: se termina ahora o en la próxima ejecución.
   marcada_ = true;
@@ -290,9 +279,10 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
     try {
       terminar(trabajo_, preparacion_, sustituciones);
     } catch (const Error& segundo) {
-      throw Error(std::string(segundo.what()) +
-                  ". Las tablas de esta exportación están completas en la carpeta de preparación: la próxima "
-                  "exportación o importación terminará de sustituirlas.");
+      std::string m = segundo.what();
+      if (!m.empty() && m.back() == '.') m.pop_back();
+      throw Error(m + ". Las tablas de esta exportación están completas y a salvo en " + en_la_carpeta(trabajo_) +
+                  ": la próxima exportación o importación terminará de sustituirlas.");
     }
     if (informe != nullptr)
       informe->avisa(std::string("Al sustituir las tablas hubo un fallo (") + primero.what() +

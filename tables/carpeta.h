@@ -1,6 +1,6 @@
-// La carpeta de trabajo y las rutas de Windows. El programa de horarios y esta utilidad
-// comparten la carpeta "C:\QTEMP". En Windows las rutas se usan tal cual; en POSIX se
-// resuelven como las resuelve Wine, para que ambos programas vean la misma carpeta.
+// La carpeta de trabajo: la que comparten el programa de horarios y esta utilidad
+// ("C:\QTEMP", resuelta por comun/rutas.h), sus archivos de tabla, el procedimiento de tabla
+// nueva y la preparación con la que la exportación sustituye las tablas de una vez.
 #pragma once
 
 #include <filesystem>
@@ -10,18 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "comun/archivos.h"
+#include "comun/rutas.h"
 #include "tables/tabla.h"
 
 namespace tts {
 
 class Informe;
-
-inline constexpr std::string_view kCarpetaTrabajo = "C:\\QTEMP";
-
-// "C:\X\Y" -> $WINEPREFIX/drive_c/X/Y (WINEPREFIX, por defecto ~/.wine); "\X\Y" (desde la
-// raíz de la unidad actual) -> la unidad c:. Cada componente se busca sin distinguir
-// mayúsculas entre las entradas que existen; si no existe ninguna, queda como se dio.
-std::filesystem::path resolver_ruta_windows(std::string_view ruta);
 
 // Error que dice que la carpeta de trabajo no existe (y que la utilidad no la crea), o que
 // no es una carpeta. Sin efecto si la carpeta existe.
@@ -33,10 +28,16 @@ std::filesystem::path archivo_tabla(const std::filesystem::path& carpeta, std::s
 std::filesystem::path archivo_indice(const std::filesystem::path& carpeta, std::string_view tabla);
 
 // El procedimiento de tabla nueva: borra T.DBF y T.MDX de la carpeta si existen (Error si
-// otro programa los tiene abiertos) y crea la tabla vacía con esos campos e índices.
-// Error que nombra la carpeta si ésta no existe.
-void tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
-                 std::span<const DefinicionCampo> campos, std::span<const DefinicionIndice> indices = {});
+// otro programa los tiene abiertos) y crea la tabla vacía con esos campos e índices, que
+// queda abierta en exclusiva para quien la llena (Tabla::crear). Error que nombra la carpeta
+// si ésta no existe.
+Tabla tabla_nueva(const std::filesystem::path& carpeta, std::string_view tabla,
+                  std::span<const DefinicionCampo> campos, std::span<const DefinicionIndice> indices = {});
+
+// Un fallo de archivo dentro de la carpeta de preparación (abajo) se lanza de nuevo dicho
+// con la carpeta de trabajo que conoce el usuario ("No se pueden escribir las tablas nuevas
+// en la carpeta de trabajo «X» (motivo)..."); otro fallo de archivo, tal cual.
+[[noreturn]] void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e);
 
 // La preparación de la exportación: las tablas se construyen en una carpeta dentro de la
 // carpeta de trabajo y sólo sustituyen a las vivas cuando todos los pasos han ido bien.

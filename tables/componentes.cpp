@@ -4,6 +4,7 @@
 
 #include "comun/error.h"
 #include "comun/rutas.h"
+#include "tables/bloqueo.h"
 #include "tables/carpeta.h"
 
 namespace tts {
@@ -27,7 +28,15 @@ void Componente::abrir(const std::filesystem::path& carpeta) {
                              : "Sale de la exportación: exporte primero el archivo de la administración y vuelva a "
                                "importar."));
   }
-  abierta_.emplace(Tabla::abrir(ruta, Modo::exclusivo, nombre_));
+  try {
+    abierta_.emplace(Tabla::abrir(ruta, Modo::exclusivo, nombre_));
+  } catch (const ErrorSinEscritura& e) {
+    throw Error("La tabla " + tabla_ + ".DBF de la carpeta de trabajo «" + texto_ruta(carpeta) +
+                "» no se puede abrir en exclusiva porque no se puede escribir en ella (" + e.motivo() +
+                "): la importación la usa así para que ningún otro programa la cambie mientras la lee. Dé permiso "
+                "de escritura en esa carpeta y en sus tablas (quite la marca de sólo lectura si la tienen) y vuelva "
+                "a intentarlo.");
+  }
 }
 
 void Componente::cerrar() {

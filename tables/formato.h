@@ -32,6 +32,7 @@ inline constexpr std::size_t kLongNombre = 11;
 inline constexpr std::size_t kDesTipo = 11;            // letra del tipo
 inline constexpr std::size_t kDesLongitud = 16;
 inline constexpr std::size_t kDesDecimales = 17;
+inline constexpr std::size_t kDesBanderasFox = 18;     // Visual FoxPro: 0x01 columna de sistema
 inline constexpr std::size_t kDesEnIndice = 31;        // 1: el .MDX tiene una etiqueta sobre él
 
 // --- Descriptor de campo dBase 7 (48 bytes) -------------------------------------------

@@ -79,16 +79,18 @@ struct Nodo {
   std::string ultima_clave;
 };
 
-// El árbol de la etiqueta: hojas repartidas por igual, y niveles interiores hasta la raíz.
-// Devuelve la raíz y las hojas primera y última.
-struct Arbol {
-  std::uint32_t raiz = 0, primera_hoja = 0, ultima_hoja = 0;
+// Medidas de los nodos de una etiqueta: cada elemento es {u32; clave}, en múltiplos de 4.
+struct Medidas {
+  std::size_t long_clave, long_elemento, max_claves;
+  explicit Medidas(std::size_t clave)
+      : long_clave(clave), long_elemento((clave + 4 + 3) / 4 * 4), max_claves((kTamBloque - 12) / long_elemento) {}
 };
 
-Arbol escribir_arbol(Archivo& a, const EtiquetaEscrita& e, std::size_t long_elemento, std::size_t max_claves) {
-  Arbol arbol;
+// Las hojas: las entradas repartidas por igual, cada una con su número de registro. Una
+// tabla vacía tiene una hoja vacía.
+std::vector<Nodo> escribir_hojas(Archivo& a, const EtiquetaEscrita& e, const Medidas& m) {
   const std::size_t n = e.entradas.size();
-  const std::size_t hojas = n == 0 ? 1 : (n + max_claves - 1) / max_claves;
+  const std::size_t hojas = n == 0 ? 1 : (n + m.max_claves - 1) / m.max_claves;
   std::vector<Nodo> nivel;
   for (std::size_t j = 0; j < hojas; ++j) {
     const std::size_t desde = j * n / hojas, hasta = (j + 1) * n / hojas;
@@ -97,74 +99,70 @@ Arbol escribir_arbol(Archivo& a, const EtiquetaEscrita& e, std::size_t long_elem
     std::string& d = a.datos();
     poner_u32(d, base + kNodoClaves, static_cast<std::uint32_t>(hasta - desde));
     for (std::size_t k = desde; k < hasta; ++k) {
-      const std::size_t p = base + kNodoElementos + (k - desde) * long_elemento;
+      const std::size_t p = base + kNodoElementos + (k - desde) * m.long_elemento;
       poner_u32(d, p, e.entradas[k].registro);
-      poner_clave(d, p + 4, e.entradas[k].clave, e.long_clave);
+      poner_clave(d, p + 4, e.entradas[k].clave, m.long_clave);
     }
-    nivel.push_back({pagina, hasta > desde ? e.entradas[hasta - 1].clave : std::string(e.long_clave, '\0')});
+    nivel.push_back({pagina, hasta > desde ? e.entradas[hasta - 1].clave : std::string(m.long_clave, '\0')});
   }
-  arbol.primera_hoja = nivel.front().pagina;
-  arbol.ultima_hoja = nivel.back().pagina;
-  const std::size_t max_hijos = max_claves + 1;
-  while (nivel.size() > 1) {
-    const std::size_t s = nivel.size();
-    const std::size_t grupos = (s + max_hijos - 1) / max_hijos;
-    std::vector<Nodo> arriba;
-    for (std::size_t j = 0; j < grupos; ++j) {
-      const std::size_t desde = j * s / grupos, hasta = (j + 1) * s / grupos;
-      const std::uint32_t pagina = a.nuevo_bloque();
-      const std::size_t base = pagina * kTamPagina;
-      std::string& d = a.datos();
-      // hasta - desde - 1 claves, cada una con el hijo a su izquierda; el último hijo detrás.
-      poner_u32(d, base + kNodoClaves, static_cast<std::uint32_t>(hasta - desde - 1));
-      for (std::size_t k = desde; k < hasta; ++k) {
-        const std::size_t p = base + kNodoElementos + (k - desde) * long_elemento;
-        poner_u32(d, p, nivel[k].pagina);
-        if (k + 1 < hasta) poner_clave(d, p + 4, nivel[k].ultima_clave, e.long_clave);
-      }
-      arriba.push_back({pagina, nivel[hasta - 1].ultima_clave});
+  return nivel;
+}
+
+// Un nivel interior sobre el de debajo: cada nodo con hasta max_claves + 1 hijos y, entre
+// ellos, la última clave del hijo de su izquierda (la que compara quien busca una clave).
+std::vector<Nodo> escribir_interiores(Archivo& a, const std::vector<Nodo>& abajo, const Medidas& m) {
+  const std::size_t max_hijos = m.max_claves + 1;
+  const std::size_t s = abajo.size();
+  const std::size_t grupos = (s + max_hijos - 1) / max_hijos;
+  std::vector<Nodo> arriba;
+  for (std::size_t j = 0; j < grupos; ++j) {
+    const std::size_t desde = j * s / grupos, hasta = (j + 1) * s / grupos;
+    const std::uint32_t pagina = a.nuevo_bloque();
+    const std::size_t base = pagina * kTamPagina;
+    std::string& d = a.datos();
+    // hasta - desde - 1 claves, cada una con el hijo a su izquierda; el último hijo detrás.
+    poner_u32(d, base + kNodoClaves, static_cast<std::uint32_t>(hasta - desde - 1));
+    for (std::size_t k = desde; k < hasta; ++k) {
+      const std::size_t p = base + kNodoElementos + (k - desde) * m.long_elemento;
+      poner_u32(d, p, abajo[k].pagina);
+      if (k + 1 < hasta) poner_clave(d, p + 4, abajo[k].ultima_clave, m.long_clave);
     }
-    nivel = std::move(arriba);
+    arriba.push_back({pagina, abajo[hasta - 1].ultima_clave});
   }
-  arbol.raiz = nivel.front().pagina;
-  return arbol;
+  return arriba;
 }
 
 void poner_texto(std::string& d, std::size_t p, std::string_view t, std::size_t maximo) {
   d.replace(p, std::min(t.size(), maximo), t.substr(0, maximo));
 }
 
-}  // namespace
-
-std::string construir(std::string_view nombre_tabla, const std::vector<EtiquetaEscrita>& etiquetas) {
-  Archivo a(kMdxPrimeraPaginaEtiqueta);
-  std::vector<std::uint32_t> paginas_cabecera;
-  for (const auto& e : etiquetas) {
-    const std::size_t long_elemento = (e.long_clave + 4 + 3) / 4 * 4;
-    const std::size_t max_claves = (kTamBloque - 12) / long_elemento;
-    const std::uint32_t cabecera = a.nuevo_bloque();
-    paginas_cabecera.push_back(cabecera);
-    const Arbol arbol = escribir_arbol(a, e, long_elemento, max_claves);
-    std::string& d = a.datos();
-    const std::size_t b = cabecera * kTamPagina;
-    poner_u32(d, b + kEtiRaiz, arbol.raiz);
-    poner_u8(d, b + kEtiFormato, kFormatoAscendente);
-    poner_u8(d, b + kEtiTipoClave, static_cast<unsigned char>(e.tipo_clave));
-    poner_u16(d, b + kEtiLongClave, static_cast<std::uint32_t>(e.long_clave));
-    poner_u16(d, b + kEtiMaxClaves, static_cast<std::uint32_t>(max_claves));
-    poner_u16(d, b + kEtiLongElemento, static_cast<std::uint32_t>(long_elemento));
-    poner_u8(d, b + kEtiSerie, 0);
-    poner_u8(d, b + kEtiUnica, 0);
-    poner_texto(d, b + kEtiExpresion, e.campo, kLongExpresion - 1);
-    poner_u8(d, b + kEtiTieneClaves, e.entradas.empty() ? 0 : 1);
-    poner_u32(d, b + kEtiPrimeraHoja, arbol.primera_hoja);
-    poner_u32(d, b + kEtiUltimaHoja, arbol.ultima_hoja);
-  }
+// El bloque de cabecera de la etiqueta y, tras él, su árbol: las hojas y los niveles
+// interiores hasta la raíz. Devuelve la página de la cabecera.
+std::uint32_t escribir_etiqueta(Archivo& a, const EtiquetaEscrita& e) {
+  const Medidas m(e.long_clave);
+  const std::uint32_t cabecera = a.nuevo_bloque();
+  std::vector<Nodo> nivel = escribir_hojas(a, e, m);
+  const std::uint32_t primera_hoja = nivel.front().pagina, ultima_hoja = nivel.back().pagina;
+  while (nivel.size() > 1) nivel = escribir_interiores(a, nivel, m);
   std::string& d = a.datos();
-  const std::uint32_t total = a.paginas();
-  for (std::uint32_t pagina : paginas_cabecera) poner_u32(d, pagina * kTamPagina + kEtiPaginas, total);
+  const std::size_t b = cabecera * kTamPagina;
+  poner_u32(d, b + kEtiRaiz, nivel.front().pagina);
+  poner_u8(d, b + kEtiFormato, kFormatoAscendente);
+  poner_u8(d, b + kEtiTipoClave, static_cast<unsigned char>(e.tipo_clave));
+  poner_u16(d, b + kEtiLongClave, static_cast<std::uint32_t>(e.long_clave));
+  poner_u16(d, b + kEtiMaxClaves, static_cast<std::uint32_t>(m.max_claves));
+  poner_u16(d, b + kEtiLongElemento, static_cast<std::uint32_t>(m.long_elemento));
+  poner_u8(d, b + kEtiSerie, 0);
+  poner_u8(d, b + kEtiUnica, 0);
+  poner_texto(d, b + kEtiExpresion, e.campo, kLongExpresion - 1);
+  poner_u8(d, b + kEtiTieneClaves, e.entradas.empty() ? 0 : 1);
+  poner_u32(d, b + kEtiPrimeraHoja, primera_hoja);
+  poner_u32(d, b + kEtiUltimaHoja, ultima_hoja);
+  return cabecera;
+}
 
-  // Cabecera del archivo.
+// La cabecera del archivo (página 0), con total páginas en uso.
+void escribir_cabecera(std::string& d, std::string_view nombre_tabla, std::size_t etiquetas, std::uint32_t total) {
   poner_u8(d, kMdxVersion, 2);
   poner_fecha_hoy(d, kMdxFecha);
   poner_texto(d, kMdxNombreTabla, nombre_tabla, kLongNombreTabla);
@@ -173,14 +171,17 @@ std::string construir(std::string_view nombre_tabla, const std::vector<EtiquetaE
   poner_u8(d, kMdxProduccion, 1);
   poner_u8(d, kMdxRanuras, kMdxNumRanuras);
   poner_u8(d, kMdxLongRanura, kMdxTamRanura);
-  poner_u16(d, kMdxEtiquetas, static_cast<std::uint32_t>(etiquetas.size()));
+  poner_u16(d, kMdxEtiquetas, static_cast<std::uint32_t>(etiquetas));
   poner_u32(d, kMdxPrimeraLibre, total);
   poner_u32(d, kMdxListaLibre, 0);
   poner_u32(d, kMdxBloquesLibres, 0);
   poner_fecha_hoy(d, kMdxFechaCambio);
   poner_u8(d, kMdxMarca529, 1);
+}
 
-  // Tabla de etiquetas con su árbol binario de nombres (en el orden de inserción).
+// La tabla de etiquetas, con su árbol binario de nombres (en el orden de inserción).
+void escribir_ranuras(std::string& d, const std::vector<EtiquetaEscrita>& etiquetas,
+                      const std::vector<std::uint32_t>& paginas_cabecera) {
   std::vector<int> izquierda(etiquetas.size(), 0), derecha(etiquetas.size(), 0), padre(etiquetas.size(), 0);
   for (std::size_t i = 1; i < etiquetas.size(); ++i) {
     std::size_t n = 0;
@@ -205,6 +206,19 @@ std::string construir(std::string_view nombre_tabla, const std::vector<EtiquetaE
     poner_u8(d, r + kRan19, 0x02);
     poner_u8(d, r + kRanTipoClave, static_cast<unsigned char>(etiquetas[i].tipo_clave));
   }
+}
+
+}  // namespace
+
+std::string construir(std::string_view nombre_tabla, const std::vector<EtiquetaEscrita>& etiquetas) {
+  Archivo a(kMdxPrimeraPaginaEtiqueta);
+  std::vector<std::uint32_t> paginas_cabecera;
+  for (const auto& e : etiquetas) paginas_cabecera.push_back(escribir_etiqueta(a, e));
+  std::string& d = a.datos();
+  const std::uint32_t total = a.paginas();
+  for (std::uint32_t pagina : paginas_cabecera) poner_u32(d, pagina * kTamPagina + kEtiPaginas, total);
+  escribir_cabecera(d, nombre_tabla, etiquetas.size(), total);
+  escribir_ranuras(d, etiquetas, paginas_cabecera);
   return d;
 }
 

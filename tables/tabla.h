@@ -10,7 +10,8 @@
 // primero / siguiente / fin, en el orden en que se grabaron, o en el de un índice.
 //
 // Cada Tabla abierta tiene su bloqueo (exclusivo o compartido) y lo suelta al cerrarse o
-// destruirse, también cuando un Error la atraviesa.
+// destruirse, también cuando un Error la atraviesa. Los campos se buscan por su nombre sin
+// distinguir mayúsculas (a-z), como en dBase.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +48,11 @@ enum class Modo { compartido, exclusivo };
 
 class Tabla {
  public:
-  // Escribe la tabla vacía (y su .MDX si hay índices). Error si ya existe o no se puede crear.
-  static void crear(const std::filesystem::path& dbf, std::span<const DefinicionCampo> campos,
-                    std::span<const DefinicionIndice> indices = {});
+  // Escribe la tabla vacía (y su .MDX si hay índices) y la da abierta en exclusiva: desde que
+  // el archivo existe hasta que se cierra, nadie más lo abre, y quien la crea la llena sin
+  // volver a abrirla. Error si ya existe o no se puede crear.
+  static Tabla crear(const std::filesystem::path& dbf, std::span<const DefinicionCampo> campos,
+                     std::span<const DefinicionIndice> indices = {});
 
   // Abre una tabla existente. componente es el nombre con el que la tabla se presenta en
   // los mensajes (por ejemplo "wwTableSoluc"); vacío: el nombre del archivo.

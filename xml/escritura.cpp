@@ -145,12 +145,16 @@ void EscrituraXml::abrir(Nodo elemento) {
 }
 
 void EscrituraXml::escribir(Nodo elemento) {
+  escribir_y_conservar(elemento);
+  impl_->documento.liberar(elemento);
+}
+
+void EscrituraXml::escribir_y_conservar(Nodo elemento) {
   Impl& i = *impl_;
   const SilencioLibxml2 silencio;
   xmlNode* n = i.suelto(elemento, "escribir el elemento");
   xmlSaveTree(i.guardado, n);
   i.comprobar();
-  AccesoLibxml2::liberar(i.documento, elemento);
 }
 
 void EscrituraXml::cerrar() {

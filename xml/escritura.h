@@ -31,6 +31,9 @@ class EscrituraXml {
   void abrir(Nodo elemento);
   // Un elemento suelto entero, con todo lo que contiene; después se libera.
   void escribir(Nodo elemento);
+  // Igual, pero el elemento sigue suelto en el documento: quien lo escribe puede cambiar sus
+  // textos y atributos y escribirlo otra vez.
+  void escribir_y_conservar(Nodo elemento);
   // Etiqueta de fin del último elemento abierto.
   void cerrar();
   // Cierra lo que siga abierto, acaba la raíz y el archivo. Error si algo no se pudo

@@ -4,7 +4,6 @@
 
 #include "app/ejecuciones/interfaz.h"
 #include "comun/rutas.h"
-#include "tables/carpeta.h"
 
 namespace tts {
 

@@ -3,7 +3,7 @@
 #include "app/formulario/argumentos.h"
 #include "app/formulario/bandera.h"
 #include "comun/error.h"
-#include "tables/carpeta.h"
+#include "comun/rutas.h"
 
 namespace tts {
 

@@ -36,7 +36,8 @@ TEST(ExportarAsignaciones, UnaFilaPorMateriaYUnidadDeSuCurso) {
                          {"5000", "M10", "Lengua"},
                          {"999", "M11", "Arte"},
                          // Nombre vacío: su fila de ASIGNOMT tiene COD vacío y no da asignaciones.
-                         {"2060", "M12", ""}}));
+                         {"2060", "M12", ""},
+                         {"5000", "M13", "Música"}}));
   hasta_asignaciones(e);
   struct Esperada {
     const char *casig, *cgrup, *nivel, *curso, *grupo, *clave, *clavecurso;
@@ -72,9 +73,9 @@ TEST(ExportarAsignaciones, UnaFilaPorMateriaYUnidadDeSuCurso) {
 
   const std::string informe = e.informe.texto();
   EXPECT_THAT(informe, HasSubstr("ASIGT: 14 filas"));
-  EXPECT_THAT(informe, HasSubstr("'20600000000'"));
-  EXPECT_THAT(informe, HasSubstr("'5000'"));
-  EXPECT_THAT(informe, HasSubstr("'999'"));
+  // Cada curso sin unidades, una vez aunque tenga varias materias.
+  EXPECT_THAT(informe, HasSubstr("ASIGT: 3 cursos sin unidades en GRUPOST, sus materias no dan asignaciones: "
+                                 "'20600000000', '5000' y '999'\n"));
   EXPECT_THAT(informe, HasSubstr("ASIGT: 1 materia sin fila en ASIGNOMT, sin asignaciones: ''"));
 }
 

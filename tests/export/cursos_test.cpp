@@ -62,9 +62,14 @@ TEST(ExportarCursosYUnidades, UnidadesConSuCodigoYSuCurso) {
                    {"U6", "C", "999"},
                    {"U7", "", "2060"},
                    {"U8", "", "00000002060"},
-                   {"U9", "3ESOA"}}},
+                   {"U9", "3ESOA"},
+                   // El código sale de los cuatro primeros caracteres recortados: "AB", y "AB1".
+                   {"U10", "AB  X", "2060"},
+                   {"U11", "AB  Y", "2060"}}},
                  // Las unidades encuentran su curso esté donde esté; el primero de una clave manda.
-                 {"CURSOS_DEL_CENTRO", {{"2060", "2º Bach"}, {"100317", "1º Primaria"}, {"2060", "5º Otro"}}}});
+                 // Una clave de once cifras se guarda cortada a diez: U8 no la encuentra.
+                 {"CURSOS_DEL_CENTRO",
+                  {{"2060", "2º Bach"}, {"100317", "1º Primaria"}, {"2060", "5º Otro"}, {"00000002060", "9º Largo"}}}});
   ExportarCursosYUnidades(e.ctx);
   struct Esperada {
     const char *abrev, *grupo, *nivel, *curso, *clavecurso;
@@ -73,6 +78,7 @@ TEST(ExportarCursosYUnidades, UnidadesConSuCodigoYSuCurso) {
       {"2ESO", "A", "BAC", "2", "2060"}, {"2ES1", "B", "BAC", "2", "2060"},  {"1º A", "A", "PRI", "1", "100317"},
       {"1º 1", "A", "PRI", "1", "100317"}, {"1 A", "B", "BAC", "2", "2060"}, {"C", "C", "", "", "999"},
       {"", "", "BAC", "2", "2060"},       {"1", "", "", "", "0000000206"},  {"3ESO", "A", "", "", ""},
+      {"AB", "X", "BAC", "2", "2060"},    {"AB1", "Y", "BAC", "2", "2060"},
   };
   const auto leidas =
       filas(e.carpeta.ruta(), "GRUPOST", {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO", "CLAVE", "CLAVECURSO"});
@@ -87,7 +93,7 @@ TEST(ExportarCursosYUnidades, UnidadesConSuCodigoYSuCurso) {
     EXPECT_EQ(leidas[i].at("CLAVECURSO"), esperadas[i].clavecurso) << fila;
     EXPECT_EQ(leidas[i].at("TURNO"), "") << fila;
   }
-  EXPECT_THAT(e.informe.texto(), HasSubstr("GRUPOST: 9 filas"));
+  EXPECT_THAT(e.informe.texto(), HasSubstr("GRUPOST: 11 filas"));
   EXPECT_THAT(e.informe.texto(), HasSubstr("GRUPOST: 3 unidades sin su curso en CURSOST"));
   EXPECT_THAT(e.informe.texto(), HasSubstr("'C (curso 999)'"));
 }

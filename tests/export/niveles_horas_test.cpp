@@ -71,8 +71,12 @@ TEST(NivelEducativo, PorLaClaveYPorElNombre) {
       {200011, "Formación Básica Obligatoria (E. Especial)", "EE", O::nombre},
       {200012, "E.S.P.A. Nivel II", "ESPA", O::nombre},
       {200013, "Educación Secundaria para Personas Adultas", "ESPA", O::nombre},  // antes que ESO
+      // Casa con dos reglas (SECUNDARIA OBLIGATORIA y PERSONAS ADULTAS): la primera, ESPA.
+      {200029, "Educación Secundaria Obligatoria para Personas Adultas", "ESPA", O::nombre},
       {200014, "Educación Secundaria Obligatoria", "ESO", O::nombre},
       {200015, "4ºESO", "NIV", O::ninguno},  // "4ESO" es una sola palabra
+      {200030, "4ªESO", "NIV", O::ninguno},  // "ª" se borra como "º", no separa
+      {200031, "E.Sª.O.", "ESO", O::nombre},
       {200016, "ÉSO", "ESO", O::nombre},
       {200017, "5º Educación PRIMARIA", "PRI", O::nombre},
       {200018, "3 años Infantil", "INF", O::nombre},

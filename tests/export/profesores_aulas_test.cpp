@@ -95,5 +95,22 @@ TEST(ExportarAulas, EjemploYCasosLimite) {
                         "'SUM01' a 'SUM0', 'SUM02' a 'SU1'\n"));
 }
 
+// Los valores cortados a la anchura de su campo se anotan sin repetir y a lo sumo tres; de
+// los demás, cuántos hubo.
+TEST(ExportarAulas, LosValoresCortadosSeAnotanSinRepetir) {
+  const std::string largo = "Laboratorio de idiomas y de medios audiovisuales";  // más de 40
+  Exportacion e({{"DEPENDENCIAS",
+                  {{"A1", largo + " 1"}, {"A2", largo + " 1"}, {"A3", largo + " 2"}, {"A4", largo + " 3"},
+                   {"A5", largo + " 4"}, {"A6", largo + " 4"}}}});
+  ExportarAulas(e.ctx);
+  const auto nota = [&](const std::string& n) {
+    return "Aviso: Tabla AULAT, campo NOMBRE: el valor \"" + largo + " " + n +
+           "\" no cabe en 40 caracteres y se ha guardado cortado\n";
+  };
+  EXPECT_THAT(e.informe.texto(), HasSubstr(nota("1") + nota("2") + nota("3") +
+                                           "Aviso: Tabla AULAT: 1 valor más cortados a la anchura de su campo\n"
+                                           "AULAT: 6 filas\n"));
+}
+
 }  // namespace
 }  // namespace tts::prueba

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 void crear_tabla(const fs::path& carpeta, const std::string& nombre, const std::vector<DefinicionCampo>& campos,
                  const std::vector<Fila>& filas) {
   const auto dbf = carpeta / (nombre + ".DBF");
-  Tabla::crear(dbf, campos);
-  Tabla t = Tabla::abrir(dbf, Modo::exclusivo);
+  Tabla t = Tabla::crear(dbf, campos);
   for (const auto& fila : filas) {
     t.anadir();
     for (std::size_t i = 0; i < fila.size() && i < campos.size(); ++i) {

@@ -28,13 +28,17 @@ const std::vector<std::string> kNombresEntrada = {"N_DIASEMANA",    "X_TRAMO",  
 Escuela escuela_base() {
   Escuela e;
   e.proft = {{"AB", "1001", "01/09/1996"}, {"O'K", "1002", "02/09/1997"}, {"ab", "1003", ""}};
-  e.asigt = {{"MAT", "1A", "M1", "C1"}, {"MAT", "1A", "M1-bis", "C1-bis"}, {"LEN", "1A", "L1", "C1"}};
-  e.asignomt = {{"MAT", ""}, {"GUA", "T77"}, {"GUA", "T88"}};
+  e.asigt = {{"MAT", "1A", "M1", "C1"},
+             {"MAT", "1A", "M1-bis", "C1-bis"},
+             {"LEN", "1A", "L1", "C1"},
+             {"AB", "C", "K2", "KC2"},
+             {"A", "BC", "K1", "KC1"}};
+  e.asignomt = {{"MAT", ""}, {"GUA", "T77"}, {"GUA", "T88"}, {"A", ""}};
   e.diashorast = {{"11", "1", "T1", "08:00", "08:55"},    {"11", "1", "T1-bis", "09:00", "09:55"},
                   {"13", "1", "T3", "8:30", "9:25"},      {"112", "1", "T12", "14:05", "15:00"},
                   {"210", "2", "T210", "10:00", "10:55"}, {"14", "1", "T4", "", ""}};
   // El curso de cada unidad difiere del de las asignaciones, para ver de dónde sale.
-  e.grupost = {{"1A", "U1", "G1"}, {"1A", "U1-bis", "G1-bis"}, {"2B", "U2", "G2"}};
+  e.grupost = {{"1A", "U1", "G1"}, {"1A", "U1-bis", "G1-bis"}, {"2B", "U2", "G2"}, {"BC", "UBC", "GBC"}};
   return e;
 }
 
@@ -72,6 +76,8 @@ const std::vector<CasoEntrada>& casos_entrada() {
        {"AB", "1", "1", "LEN", "2B", ""}, "AB", con_fechas({"1", "T1", "", "U2", "G2", "", "480", "535", "1"})},
       {"tramo con horas vacías: 0", {"AB", "1", "4", "MAT", "1A", "A5"}, "AB",
        con_fechas({"1", "T4", "A5", "U1", "C1", "M1", "0", "0", "1"})},
+      {"la asignación es el par (CASIG, CGRUP), no sus letras seguidas: A y BC no es AB y C",
+       {"AB", "1", "1", "A", "BC", ""}, "AB", con_fechas({"1", "T1", "", "UBC", "KC1", "K1", "480", "535", "1"})},
       {"PROF de ningún profesor", {"XY", "1", "1", "MAT", "1A", "A1"}, nullptr, {}},
       {"PROF que sólo difiere en mayúsculas de dos ABREV", {"Ab", "1", "1", "MAT", "1A", "A1"}, nullptr, {}},
       {"ABREV con comilla simple; caracteres especiales del XML en el aula; el curso de la primera unidad 1A",
@@ -100,7 +106,7 @@ TEST(Importacion, EntradasYBusquedasConSolucNumericaYDeCaracteres) {
     const auto r = prueba::importar_en(carpeta.ruta(), prueba::origen_xml(), informe);
     EXPECT_EQ(r.archivo, carpeta / "ResultadoTamsoorigen.xml");
     EXPECT_EQ(r.profesores, 3u);
-    EXPECT_EQ(r.entradas, 10u);
+    EXPECT_EQ(r.entradas, 11u);
 
     const auto leido = prueba::leer_resultado(r.archivo);
     EXPECT_EQ(leido.anno, "2023");
@@ -108,7 +114,7 @@ TEST(Importacion, EntradasYBusquedasConSolucNumericaYDeCaracteres) {
     ASSERT_EQ(leido.profesores.size(), 3u);
 
     const char* abrev[] = {"AB", "O'K", "ab"};
-    const char* registros[] = {"9", "1", "1"};  // AB: ocho entradas con día y una con DIA 0
+    const char* registros[] = {"10", "1", "1"};  // AB: nueve entradas con día y una con DIA 0
     const char* empleados[] = {"1001", "1002", "1003"};
     for (std::size_t p = 0; p < 3; ++p) {
       const auto& prof = leido.profesores[p];
@@ -149,7 +155,7 @@ TEST(Importacion, InformeDeLaEjecucion) {
   Informe informe;
   prueba::importar_en(carpeta.ruta(), prueba::origen_xml(), informe);
   const std::string t = informe.texto();
-  EXPECT_TRUE(contiene(t, "3 profesores y 11 entradas escritos en " + (carpeta / "ResultadoTamsoorigen.xml").string()))
+  EXPECT_TRUE(contiene(t, "3 profesores y 12 entradas escritos en " + (carpeta / "ResultadoTamsoorigen.xml").string()))
       << t;
   EXPECT_TRUE(contiene(t, "Aviso: 1 registro de SOLUC sin día (DIA 0)")) << t;
   EXPECT_TRUE(contiene(t, "Aviso: 9 registros de SOLUC con un PROF que no es el ABREV de ningún profesor de PROFT "

@@ -94,6 +94,34 @@ TEST(Bloqueo, DosAperturasDelMismoProcesoSeExcluyen) {
   EXPECT_EQ(error_al_abrir(ruta, Modo::exclusivo), "");
 }
 
+// Tabla::crear da la tabla abierta en exclusiva, con su índice: desde que existen, nadie más
+// abre ni el .DBF ni el .MDX, ni para leer, hasta que quien la creó la cierra; y la llena sin
+// volver a abrirla.
+TEST(Bloqueo, LaTablaCreadaEsDeQuienLaCreaHastaQueLaCierra) {
+  CarpetaTemporal tmp;
+  const auto ruta = tmp / "DIASHORAST2.DBF", indice = tmp / "DIASHORAST2.MDX";
+  Tabla t = Tabla::crear(ruta, std::vector<DefinicionCampo>{DefinicionCampo::caracter("DIHO", 4), DefinicionCampo::entero("ORDEN")},
+                         std::vector<DefinicionIndice>{{"ORDEN", "ORDEN"}});
+  for (const auto& archivo : {ruta, indice}) {
+    EXPECT_FALSE(otro_puede_bloquear(archivo, false)) << archivo;
+    EXPECT_FALSE(otro_puede_bloquear(archivo, true)) << archivo;
+  }
+  EXPECT_NE(error_al_abrir(ruta, Modo::compartido), "");
+  for (int orden : {30, 10, 20}) {
+    t.anadir();
+    t.poner("DIHO", std::to_string(orden));
+    t.poner("ORDEN", orden);
+    t.grabar();
+  }
+  t.cerrar();
+  for (const auto& archivo : {ruta, indice}) EXPECT_TRUE(otro_puede_bloquear(archivo, true)) << archivo;
+  Tabla leida = Tabla::abrir(ruta, Modo::compartido);
+  leida.ordenar_por("ORDEN");
+  std::vector<std::string> vistas;
+  for (; !leida.fin(); leida.siguiente()) vistas.push_back(leida.texto("DIHO"));
+  EXPECT_EQ(vistas, (std::vector<std::string>{"10", "20", "30"}));
+}
+
 TEST(Bloqueo, UnErrorQueAtraviesaLaTablaSueltaElBloqueo) {
   CarpetaTemporal tmp;
   const auto ruta = tmp / "GRUPOST.DBF";

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "comun/error.h"
+#include "comun/fallos.h"
+#include "comun/informe.h"
 #include "tables/componentes.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/apoyo/solo_lectura.h"
 #include "tests/tables/bloqueador.h"
 
 namespace tts {
@@ -190,6 +193,174 @@ TEST(Preparacion, LaQueDejoUnaEjecucionInterrumpidaSeBorra) {
   EXPECT_TRUE(fs::is_empty(p.carpeta()));
 }
 
+#ifdef TTS_FALLOS
+
+// Las operaciones de archivo que hace confirmar, con su archivo, en su orden.
+std::vector<fallos::Apunte> diario_de_confirmar(Preparacion& p) {
+  fallos::desarmar();
+  fallos::empezar_diario();
+  p.confirmar(kTablas);
+  const auto d = fallos::diario();
+  fallos::acabar_diario();
+  return d;
+}
+
+// Dónde está en el diario la primera operación de ese tipo sobre ese archivo (el tamaño del
+// diario si no está).
+std::size_t primera(const std::vector<fallos::Apunte>& d, fallos::Operacion op, const fs::path& ruta) {
+  std::size_t i = 0;
+  while (i < d.size() && !(d[i].operacion == op && d[i].ruta == ruta)) ++i;
+  return i;
+}
+
+// Antes de que exista la marca de completa, cada tabla preparada y la carpeta de preparación
+// están en el disco; la marca se escribe entera con otro nombre y se renombra; y ninguna
+// tabla viva se toca hasta que la marca está en su sitio.
+TEST(Preparacion, TodoEnElDiscoAntesDeLaMarcaYLaMarcaRenombrada) {
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  Preparacion p(trabajo.ruta());
+  preparar(p);
+  const fs::path prep = p.carpeta(), temporal = prep / "COMPLETA.tmp", marca = prep / "COMPLETA";
+  const auto d = diario_de_confirmar(p);
+  using fallos::Operacion;
+
+  const std::size_t crear_marca = primera(d, Operacion::crear, temporal);
+  ASSERT_LT(crear_marca, d.size()) << "la marca no se escribe con otro nombre";
+  std::size_t ultima_volcada = 0;
+  for (const char* preparado : {"ASIGT.DBF", "PROFT.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX"}) {
+    const std::size_t volcado = primera(d, Operacion::volcar, prep / preparado);
+    EXPECT_LT(volcado, crear_marca) << preparado;
+    ultima_volcada = std::max(ultima_volcada, volcado);
+  }
+  if (prueba::en_posix()) {  // en Windows, cada sustitución ya lleva al disco la carpeta
+    const std::size_t carpeta = primera(d, Operacion::volcar, prep);
+    EXPECT_GT(carpeta, ultima_volcada);
+    EXPECT_LT(carpeta, crear_marca);
+  }
+  const std::size_t escrita = primera(d, Operacion::escribir, temporal);
+  const std::size_t volcada = primera(d, Operacion::volcar, temporal);
+  const std::size_t cerrada = primera(d, Operacion::cerrar, temporal);
+  const std::size_t renombrada = primera(d, Operacion::sustituir, marca);
+  EXPECT_TRUE(crear_marca < escrita && escrita < volcada && volcada < cerrada && cerrada < renombrada)
+      << crear_marca << " " << escrita << " " << volcada << " " << cerrada << " " << renombrada;
+  // Las tablas vivas, ya sustituidas, en el disco antes de borrar la marca: hasta entonces la
+  // próxima ejecución puede terminar la sustitución.
+  std::size_t ultima_viva = 0;
+  for (std::size_t i = 0; i < d.size(); ++i)
+    if (d[i].operacion == Operacion::sustituir && d[i].ruta.parent_path() == trabajo.ruta()) ultima_viva = i;
+  const std::size_t marca_borrada = primera(d, Operacion::borrar, marca);
+  ASSERT_LT(marca_borrada, d.size());
+  if (prueba::en_posix()) {
+    std::size_t trabajo_volcado = ultima_viva;
+    while (trabajo_volcado < d.size() && !(d[trabajo_volcado].operacion == Operacion::volcar && d[trabajo_volcado].ruta == trabajo.ruta()))
+      ++trabajo_volcado;
+    EXPECT_LT(trabajo_volcado, marca_borrada);
+  }
+  EXPECT_LT(ultima_viva, marca_borrada);
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (d[i].ruta == marca) {
+      EXPECT_TRUE(d[i].operacion == Operacion::sustituir || (d[i].operacion == Operacion::borrar && i > renombrada))
+          << "la marca se toca en la operación " << i << " sin renombrarla";
+    }
+    const bool cambia = d[i].operacion != Operacion::bloquear && d[i].operacion != Operacion::volcar;
+    if (d[i].ruta.parent_path() == trabajo.ruta() && cambia) {
+      EXPECT_GT(i, renombrada) << "la tabla viva " << d[i].ruta << " cambia antes de la marca";
+    }
+  }
+}
+
+// Una preparación marcada completa no se borra nunca: si sustituir las tablas vivas falla
+// también al reintentarlo, queda entera con su marca, y la ejecución siguiente la termina.
+TEST(Preparacion, LaMarcadaQueNoSePudoSustituirLaTerminaLaSiguiente) {
+  // El número de la primera operación que cambia una tabla viva, en un ensayo igual.
+  std::size_t primera_viva = 0;
+  {
+    CarpetaTemporal ensayo;
+    tablas_vivas(ensayo.ruta());
+    Preparacion p(ensayo.ruta());
+    preparar(p);
+    const auto d = diario_de_confirmar(p);
+    while (primera_viva < d.size() &&
+           !(d[primera_viva].operacion == fallos::Operacion::sustituir && d[primera_viva].ruta.parent_path() == ensayo.ruta()))
+      ++primera_viva;
+    ASSERT_LT(primera_viva, d.size());
+  }
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  const prueba::Arbol vivas = prueba::arbol(trabajo.ruta());
+  fs::path prep;
+  prueba::Arbol preparadas;
+  {
+    Preparacion p(trabajo.ruta());
+    prep = p.carpeta();
+    preparar(p);
+    preparadas = prueba::arbol(prep);
+    fallos::armar_desde(primera_viva + 1, fallos::Fallo::disco_lleno);  // desde ella, todas fallan
+    const std::string m = mensaje_de([&] { p.confirmar(kTablas); });
+    fallos::desarmar();
+    EXPECT_NE(m.find("terminará de sustituirlas"), std::string::npos) << m;
+  }
+  EXPECT_EQ(prueba::arbol(trabajo.ruta()).count(".transtamso-preparacion/COMPLETA"), 1u);
+  for (const auto& [nombre, bytes] : preparadas)
+    EXPECT_EQ(prueba::leer_archivo(prep / nombre), bytes) << nombre;
+  EXPECT_EQ(leer_archivo(trabajo / "ASIGT.DBF"), vivas.at("ASIGT.DBF"));
+
+  const auto nota = Preparacion::recuperar(trabajo.ruta());
+  ASSERT_TRUE(nota.has_value());
+  EXPECT_NE(nota->find("se ha terminado de sustituirlas"), std::string::npos) << *nota;
+  EXPECT_FALSE(fs::exists(prep));
+  for (const char* tabla : {"ASIGT.DBF", "PROFT.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX"})
+    EXPECT_EQ(leer_archivo(trabajo / tabla), preparadas.at(tabla)) << tabla;
+  EXPECT_FALSE(fs::exists(trabajo / "PROFT.MDX"));
+  EXPECT_EQ(leer_archivo(trabajo / "SOLUC.DBF"), "viva SOLUC");
+}
+
+// Un solo fallo al sustituir las tablas vivas, tras la marca: se vuelve a intentar, las
+// tablas quedan enteras y el informe lo cuenta.
+TEST(Preparacion, UnFalloTrasLaMarcaSeReintenta) {
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  Preparacion p(trabajo.ruta());
+  preparar(p);
+  const prueba::Arbol preparadas = prueba::arbol(p.carpeta());
+  fallos::desarmar();
+  fallos::empezar_diario();
+  std::size_t n = 0;
+  {
+    // El número de la primera sustitución de una tabla viva, en este mismo orden.
+    CarpetaTemporal ensayo;
+    tablas_vivas(ensayo.ruta());
+    Preparacion q(ensayo.ruta());
+    preparar(q);
+    const auto d = diario_de_confirmar(q);
+    while (n < d.size() && !(d[n].operacion == fallos::Operacion::sustituir && d[n].ruta.parent_path() == ensayo.ruta()))
+      ++n;
+  }
+  Informe informe;
+  fallos::armar(n + 1, fallos::Fallo::entrada_salida);
+  EXPECT_EQ(mensaje_de([&] { p.confirmar(kTablas, &informe); }), "");
+  fallos::desarmar();
+  EXPECT_NE(informe.texto().find("se volvió a intentar y las tablas están completas"), std::string::npos)
+      << informe.texto();
+  for (const char* tabla : {"ASIGT.DBF", "PROFT.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX"})
+    EXPECT_EQ(leer_archivo(trabajo / tabla), preparadas.at(tabla)) << tabla;
+  EXPECT_FALSE(fs::exists(p.carpeta()));
+}
+
+#endif
+
+// SOLUC la escribe el programa de horarios: aunque se nombre al confirmar, nunca se sustituye.
+TEST(Preparacion, SolucNuncaSeSustituye) {
+  CarpetaTemporal trabajo;
+  tablas_vivas(trabajo.ruta());
+  Preparacion p(trabajo.ruta());
+  preparar(p);
+  p.confirmar(std::vector<std::string>{"ASIGT", "SOLUC", "PROFT", "soluc", "DIASHORAST2"});
+  EXPECT_EQ(leer_archivo(trabajo / "SOLUC.DBF"), "viva SOLUC");
+  EXPECT_NE(leer_archivo(trabajo / "ASIGT.DBF"), "viva ASIGT");
+}
+
 TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
   CarpetaTemporal trabajo;
   Componentes c;
@@ -238,6 +409,23 @@ TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
               en_uso(trabajo.ruta(), "AULAT.DBF"));
     EXPECT_FALSE(c.wwTableAulas.abierto());
   }
+}
+
+// Una tabla en la que no se puede escribir no se puede abrir en exclusiva: el mensaje nombra
+// la tabla y la carpeta de trabajo, y dice qué hacer.
+TEST(Componentes, UnaTablaDeSoloLecturaDiceQueHacer) {
+  CarpetaTemporal trabajo;
+  tabla_nueva(trabajo.ruta(), "SOLUC", kAsignomt);
+  prueba::ArchivoSoloLectura solo_lectura(trabajo / "SOLUC.DBF");
+  if (!solo_lectura.disponible()) GTEST_SKIP() << "no se puede quitar la escritura de un archivo aquí";
+  Componente soluc("wwTableSoluc", "SOLUC");
+  const std::string m = mensaje_de([&] { soluc.abrir(trabajo.ruta()); });
+  EXPECT_THAT(m, StartsWith("La tabla SOLUC.DBF de la carpeta de trabajo «" + texto_ruta(trabajo.ruta()) +
+                            "» no se puede abrir en exclusiva porque no se puede escribir en ella (sin permiso"));
+  EXPECT_THAT(m, ::testing::HasSubstr("Dé permiso de escritura en esa carpeta y en sus tablas"));
+  EXPECT_FALSE(soluc.abierto());
+  // En compartido basta con leerla.
+  EXPECT_EQ(mensaje_de([&] { Tabla t = Tabla::abrir(trabajo / "SOLUC.DBF", Modo::compartido); }), "");
 }
 
 }  // namespace

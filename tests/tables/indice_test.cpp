@@ -103,6 +103,37 @@ Recorrido recorrer_etiqueta(const std::string& mdx, const std::string& etiqueta)
   return {};
 }
 
+// Busca una clave numérica como la busca quien lee el índice: desde la raíz, en cada nodo
+// interior baja por el hijo de la primera clave mayor o igual que la buscada (cada clave de
+// un nodo interior es la última del hijo de su izquierda), o por el último hijo; en la hoja,
+// la primera entrada con esa clave. Da el número de registro, o 0 si no la encuentra.
+std::uint32_t buscar(const std::string& mdx, const std::string& etiqueta, long long valor) {
+  for (std::uint32_t i = 1; i <= u16(mdx, 28); ++i) {
+    const std::size_t r = 512 + 32 * i;
+    if (std::string(mdx.substr(r + 4, 11).c_str()) != etiqueta) continue;
+    const std::size_t cab = u32(mdx, r) * 512;
+    const std::size_t long_clave = u16(mdx, cab + 12), long_elemento = u16(mdx, cab + 18);
+    std::uint32_t pagina = u32(mdx, cab);
+    for (int nivel = 0; nivel < 10; ++nivel) {
+      const std::size_t nodo = static_cast<std::size_t>(pagina) * 512;
+      const std::uint32_t n = u32(mdx, nodo);
+      const auto clave = [&](std::uint32_t j) { return valor_de_clave(mdx.substr(nodo + 12 + j * long_elemento, long_clave)); };
+      const auto puntero = [&](std::uint32_t j) { return u32(mdx, nodo + 8 + j * long_elemento); };
+      std::uint32_t j = 0;
+      if (puntero(n) == 0) {  // hoja
+        while (j < n && clave(j) < valor) ++j;
+        return j < n && clave(j) == valor ? puntero(j) : 0;
+      }
+      while (j < n && clave(j) < valor) ++j;
+      pagina = puntero(j);
+    }
+    ADD_FAILURE() << "el árbol tiene más de 10 niveles";
+    return 0;
+  }
+  ADD_FAILURE() << "no está la etiqueta " << etiqueta;
+  return 0;
+}
+
 // Los números de registro que index_dump saca al recorrer la etiqueta (el último campo de
 // cada línea: la clave es binaria y puede llevar blancos).
 std::vector<std::uint32_t> index_dump(const fs::path& mdx, const std::string& etiqueta) {
@@ -121,8 +152,7 @@ const std::vector<DefinicionIndice> kIndice = {{"ORDEN", "ORDEN"}};
 // orden del índice visto desde la misma tabla antes de cerrarla, como lo lee quien acaba de
 // escribir las filas.
 std::vector<std::uint32_t> escribir(const fs::path& ruta, const std::vector<int>& ordenes) {
-  Tabla::crear(ruta, kCampos, kIndice);
-  Tabla t = Tabla::abrir(ruta, Modo::compartido);
+  Tabla t = Tabla::crear(ruta, kCampos, kIndice);
   int n = 1;
   for (int v : ordenes) {
     t.anadir();
@@ -221,6 +251,74 @@ TEST(Indice, ElMdxLoRecorrenIndexDumpYUnRecorridoPropio) {
     ASSERT_EQ(r.claves.size(), c.ordenes.size()) << c.regla;
     for (std::size_t i = 0; i < r.claves.size(); ++i)
       ASSERT_EQ(valor_de_clave(r.claves[i]), c.ordenes[esperado[i] - 1]) << c.regla << " clave " << i;
+  }
+}
+
+// La búsqueda desde la raíz por las claves interiores encuentra cada clave en su primer
+// registro del orden del índice, con árboles de dos y de tres niveles y claves repetidas que
+// quedan a los dos lados de un corte entre hojas; y no encuentra las que no están.
+TEST(Indice, CadaClaveSeEncuentraDesdeLaRaiz) {
+  struct Caso {
+    const char* regla;
+    int filas;
+    int repetidas;  // cada valor, en tantas filas seguidas
+  };
+  const Caso casos[] = {{"dos niveles", 200, 3}, {"tres niveles", 5000, 7}, {"una hoja", 40, 2}};
+  for (const auto& c : casos) {
+    std::vector<int> ordenes;
+    for (int i = 0; i < c.filas; ++i) ordenes.push_back(((i * 61) % c.filas) / c.repetidas * 5 - 300);
+    CarpetaTemporal tmp;
+    (void)escribir(tmp / "DIASHORAST2.DBF", ordenes);
+    const std::string mdx = prueba::leer_archivo(tmp / "DIASHORAST2.MDX");
+    const auto orden = orden_esperado(ordenes);
+    std::size_t vistas = 0;
+    for (std::size_t i = 0; i < orden.size(); ++i) {
+      const int valor = ordenes[orden[i] - 1];
+      if (i > 0 && ordenes[orden[i - 1] - 1] == valor) continue;  // el primero de cada clave
+      ASSERT_EQ(buscar(mdx, "ORDEN", valor), orden[i]) << c.regla << ", clave " << valor;
+      ++vistas;
+    }
+    EXPECT_GT(vistas, static_cast<std::size_t>(c.filas / c.repetidas / 2)) << c.regla;
+    for (long long falta : {-301LL, -298LL, 1000000LL})
+      EXPECT_EQ(buscar(mdx, "ORDEN", falta), 0u) << c.regla << ", clave " << falta;
+  }
+}
+
+// Un .MDX vale sólo si la cabecera de la tabla dice que tiene índice de producción (byte 28),
+// y no en las tablas de dBase 7, cuyo índice es otro: sin eso, la etiqueta no está.
+TEST(Indice, SinLaMarcaDeProduccionElMdxNoCuenta) {
+  for (const unsigned char version : {0x03, 0x04}) {
+    CarpetaTemporal tmp;
+    const auto ruta = tmp / "DIASHORAST2.DBF";
+    (void)escribir(ruta, {3, 1, 2});
+    std::string b = prueba::leer_archivo(ruta);
+    if (version == 0x03) {
+      b[28] = 0;
+    } else {
+      // La misma tabla con la cabecera de dBase 7: 68 bytes y descriptores de 48.
+      std::string d7(68, '\0');
+      d7[0] = 0x04;
+      d7.replace(4, 4, b.substr(4, 4));
+      const std::size_t cabecera = 68 + 2 * 48 + 1;
+      d7[8] = static_cast<char>(cabecera & 0xFF);
+      d7[9] = static_cast<char>(cabecera >> 8);
+      d7.replace(10, 2, b.substr(10, 2));
+      d7[28] = 1;
+      for (std::size_t i = 0; i < 2; ++i) {
+        std::string des(48, '\0');
+        des.replace(0, 11, b.substr(32 + 32 * i, 11));
+        des[32] = b[32 + 32 * i + 11];
+        des[33] = b[32 + 32 * i + 16];
+        d7 += des;
+      }
+      b = d7 + '\x0D' + b.substr(32 + 2 * 32 + 1);
+    }
+    prueba::escribir_archivo(ruta, b);
+    Tabla t = Tabla::abrir(ruta, Modo::compartido);
+    EXPECT_EQ(t.cuantos(), 3u) << int{version};
+    EXPECT_EQ(prueba::mensaje_de([&] { t.ordenar_por("ORDEN"); }),
+              "DIASHORAST2.DBF: No se encuentra el índice 'ORDEN'")
+        << int{version};
   }
 }
 

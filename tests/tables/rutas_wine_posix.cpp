@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tables/carpeta.h"
+#include "comun/rutas.h"
 #include "tests/apoyo/apoyo.h"
 
 namespace tts {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,136 @@ TEST(Tabla, MensajesDeCampoQueFaltaYDeEnteroNoValido) {
               t.poner("PROF", "A");
             }),
             falta);
+}
+
+// Un campo se busca por su nombre sin distinguir a-z de A-Z, tenga la tabla pocos campos o
+// muchos; el primero de dos que sólo difieren en eso es el que se lee.
+TEST(Tabla, CamposPorSuNombreConPocosYConMuchos) {
+  for (const std::size_t n : {std::size_t{3}, std::size_t{40}}) {
+    CarpetaTemporal tmp;
+    const auto ruta = tmp / "MUCHOS.DBF";
+    std::vector<DefinicionCampo> campos;
+    for (std::size_t i = 1; i <= n; ++i) campos.push_back(DefinicionCampo::caracter("C" + std::to_string(i), 3));
+    {
+      Tabla t = Tabla::crear(ruta, campos);
+      t.anadir();
+      for (std::size_t i = 1; i <= n; ++i) t.poner("c" + std::to_string(i), std::to_string(i));
+      t.grabar();
+    }
+    // Un segundo campo "c1" en minúsculas, escrito por otro: la cabecera lo permite.
+    std::string bytes = leer_archivo(ruta);
+    bytes[32 + 32 * (n - 1)] = 'c';
+    bytes[32 + 32 * (n - 1) + 1] = '1';
+    bytes[32 + 32 * (n - 1) + 2] = '\0';
+    prueba::escribir_archivo(ruta, bytes);
+    Tabla t = Tabla::abrir(ruta, Modo::compartido);
+    EXPECT_EQ(t.texto("C2"), "2") << n;
+    EXPECT_EQ(t.texto("c2"), "2") << n;
+    EXPECT_EQ(t.texto("c1"), "1") << n << ": el primero de los dos";
+    EXPECT_EQ(t.texto("C" + std::to_string(n - 1)), std::to_string(n - 1)) << n;
+    EXPECT_TRUE(t.tiene_campo("c" + std::to_string(n - 1))) << n;
+    EXPECT_FALSE(t.tiene_campo("C" + std::to_string(n))) << n;
+    EXPECT_FALSE(t.tiene_campo("C2 ")) << n;
+    EXPECT_EQ(mensaje_de([&] { (void)t.texto("C0"); }), "MUCHOS.DBF: No se encuentra el campo 'C0'") << n;
+  }
+}
+
+// Un número puesto como texto se guarda como lo guarda su campo: entero sin decimales y
+// flotante con cuatro, a la derecha; un texto que no es un número es un Error.
+TEST(Tabla, NumerosPuestosComoTexto) {
+  struct Caso {
+    const char* texto;
+    const char* num;   // los 11 bytes de NUM, o nullptr si es un Error
+    const char* peso;  // los 20 bytes de PESO
+  };
+  const Caso casos[] = {
+      {"42", "         42", "             42.0000"},
+      {" -7 ", "         -7", "             -7.0000"},
+      {"+3", "          3", "              3.0000"},
+      {"2.25", "          2", "              2.2500"},
+      {"", "           ", "                    "},
+      {"abc", nullptr, nullptr},
+  };
+  CarpetaTemporal tmp;
+  const auto ruta = tmp / "T.DBF";
+  Tabla t = Tabla::crear(ruta, kCampos);
+  for (const auto& c : casos) {
+    t.anadir();
+    if (c.num == nullptr) {
+      EXPECT_EQ(mensaje_de([&] { t.poner("NUM", c.texto); }),
+                "T.DBF: 'abc' no es un valor numérico válido para el campo 'NUM'");
+      continue;
+    }
+    t.poner("NUM", c.texto);
+    t.poner("PESO", c.texto);
+    t.grabar();
+  }
+  t.anadir();
+  EXPECT_EQ(mensaje_de([&] { t.poner("NUM", "123456789012"); }), "T.DBF: el valor 123456789012 no cabe en el campo 'NUM'");
+  t.cerrar();
+  const std::string archivo = leer_archivo(ruta);
+  const std::size_t cabecera = 32 + 3 * 32 + 1, registro = 1 + 5 + 11 + 20;
+  for (std::size_t i = 0; i + 1 < std::size(casos); ++i) {
+    const std::string_view reg = std::string_view(archivo).substr(cabecera + i * registro, registro);
+    EXPECT_EQ(reg.substr(6, 11), casos[i].num) << casos[i].texto;
+    EXPECT_EQ(reg.substr(17, 20), casos[i].peso) << casos[i].texto;
+  }
+}
+
+// Una fila nueva se graba con grabar(), o al empezar la siguiente; sin fila nueva, grabar y
+// poner son un Error; un flotante que no es un número no se pone ni en un campo de texto.
+TEST(Tabla, FilasNuevas) {
+  CarpetaTemporal tmp;
+  Tabla t = Tabla::crear(tmp / "T.DBF", kCampos);
+  EXPECT_EQ(mensaje_de([&] { t.grabar(); }), "T.DBF: no hay una fila nueva que grabar");
+  EXPECT_EQ(mensaje_de([&] { t.poner("NUM", 1); }), "T.DBF: no hay una fila nueva en la que poner el campo 'NUM'");
+  t.anadir();
+  t.poner("NOMBRE", "uno");
+  t.anadir();  // graba la anterior
+  t.poner("NOMBRE", "dos");
+  EXPECT_EQ(mensaje_de([&] { t.poner_flotante("NOMBRE", std::nan("")); }),
+            "T.DBF: el campo 'NOMBRE' no admite un valor que no es un número");
+  t.grabar();
+  // Tras grabar, el registro actual es el que se acaba de grabar.
+  EXPECT_EQ(t.texto("NOMBRE"), "dos");
+  EXPECT_EQ(t.lugar(), 1u);
+  t.anadir();
+  t.poner("NOMBRE", "tres");  // sin grabar: no se guarda
+  t.cerrar();
+  Tabla leida = Tabla::abrir(tmp / "T.DBF", Modo::compartido);
+  std::vector<std::string> nombres;
+  for (; !leida.fin(); leida.siguiente()) nombres.push_back(leida.texto("NOMBRE"));
+  EXPECT_EQ(nombres, (std::vector<std::string>{"uno", "dos"}));
+}
+
+// Al añadir filas a una tabla que otro escribió: la fecha de la cabecera pasa a ser la de
+// hoy y el archivo acaba justo tras la marca de fin, aunque antes llevara bytes de más.
+TEST(Tabla, AnadirAUnaTablaDeOtroDiaConBytesDeMas) {
+  CarpetaTemporal tmp;
+  const auto ruta = tmp / "T.DBF";
+  {
+    Tabla t = Tabla::crear(ruta, kCampos);
+    t.anadir();
+    t.poner("NOMBRE", "uno");
+    t.grabar();
+  }
+  std::string b = leer_archivo(ruta);
+  b[1] = 99;  // 1999
+  b[2] = 1;
+  b[3] = 1;
+  prueba::escribir_archivo(ruta, b + std::string(100, 'x'));  // más de lo que ocupa una fila
+  const std::string antes = hoy_dbase();
+  {
+    Tabla t = Tabla::abrir(ruta, Modo::compartido);
+    t.anadir();
+    t.poner("NOMBRE", "dos");
+    t.grabar();
+  }
+  const std::string despues = hoy_dbase();
+  const std::string escrito = leer_archivo(ruta);
+  EXPECT_TRUE(escrito.substr(1, 3) == antes || escrito.substr(1, 3) == despues);
+  EXPECT_EQ(escrito.size(), b.size() + (1 + 5 + 11 + 20));
+  EXPECT_EQ(escrito.back(), '\x1A');
 }
 
 TEST(Tabla, FiltroDeIgualdadExacto) {
