@@ -22,13 +22,6 @@ std::string nombre_de_profesor(const Registro& r) {
   return cp1252_a_utf8(completo);
 }
 
-// Guarda el primero de cada clave: el nombre de un registro posterior con la misma clave no
-// cuenta. Las claves vacías no se guardan.
-void anotar(std::unordered_map<std::string, std::string>& nombres, std::string clave, std::string nombre_utf8) {
-  if (clave.empty()) return;
-  nombres.try_emplace(std::move(clave), std::move(nombre_utf8));
-}
-
 std::int32_t minutos_de_tramo(const Registro& r, int posicion, std::string_view que, std::string_view archivo) {
   const std::string texto = r.texto(posicion);
   if (const auto minutos = leer_entero(texto)) return *minutos;
@@ -53,39 +46,73 @@ NombresOrigen NombresOrigen::leer(const std::filesystem::path& archivo) {
   return NombresOrigen(sobre, texto_ruta(archivo));
 }
 
+void NombresOrigen::anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8) {
+  if (clave.empty()) return;
+  const Par par{textos_.size(), clave.size(), textos_.size() + clave.size(), nombre_utf8.size(), nombres.size()};
+  textos_.append(clave);
+  textos_.append(nombre_utf8);
+  nombres.push_back(par);
+}
+
+// Por clave y, a igualdad, en el orden del grupo; de cada clave queda el primero.
+void NombresOrigen::ordenar(Nombres& nombres) const {
+  std::sort(nombres.begin(), nombres.end(), [&](const Par& a, const Par& b) {
+    const int c = clave(a).compare(clave(b));
+    return c != 0 ? c < 0 : a.puesto < b.puesto;
+  });
+  nombres.erase(std::unique(nombres.begin(), nombres.end(),
+                            [&](const Par& a, const Par& b) { return clave(a) == clave(b); }),
+                nombres.end());
+  nombres.shrink_to_fit();
+}
+
+std::optional<std::string_view> NombresOrigen::buscar(const Nombres& nombres, std::string_view clave_buscada) const {
+  const auto hallado = std::lower_bound(nombres.begin(), nombres.end(), clave_buscada,
+                                        [&](const Par& p, std::string_view c) { return clave(p) < c; });
+  if (hallado == nombres.end() || clave(*hallado) != clave_buscada) return std::nullopt;
+  return nombre(*hallado);
+}
+
 NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
-  const std::string nombre(archivo);
+  const std::string nombre_archivo(archivo);
   if (!sobre.tiene_bloque())
-    throw Error("El archivo de origen «" + nombre +
+    throw Error("El archivo de origen «" + nombre_archivo +
                 "» no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de la administración. Elija como "
                 "origen el archivo XML de la administración del que salió el resultado.");
 
   const Grupo empleados(sobre, grupos::EMPLEADOS);
-  for (const Registro& r : empleados.utilizables()) {
-    std::string clave = r.texto(0);
-    if (clave.empty() || profesores_por_clave_.count(clave) > 0) continue;
-    std::string completo = nombre_de_profesor(r);
-    profesores_por_clave_.emplace(clave, completo);
-    profesores_.push_back({std::move(clave), std::move(completo)});
-  }
+  profesores_por_clave_.reserve(empleados.utilizables().size());
+  for (const Registro& r : empleados.utilizables()) anotar(profesores_por_clave_, r.texto(0), nombre_de_profesor(r));
+  ordenar(profesores_por_clave_);
+
   const Grupo materias(sobre, grupos::MATERIAS);
+  materias_.reserve(materias.utilizables().size());
+  materias_en_curso_.reserve(materias.utilizables().size());
   for (const Registro& r : materias.utilizables()) {
     const std::string curso = r.texto(0);
-    const std::string clave = r.texto(1);
+    const std::string clave_materia = r.texto(1);
+    if (clave_materia.empty()) continue;
     const std::string nombre_materia = cp1252_a_utf8(r.texto(2));
-    if (clave.empty()) continue;
-    anotar(materias_en_curso_, curso + '\x1f' + clave, nombre_materia);
-    anotar(materias_, clave, nombre_materia);
+    anotar(materias_en_curso_, curso + '\x1f' + clave_materia, nombre_materia);
+    anotar(materias_, clave_materia, nombre_materia);
   }
-  const Grupo actividades(sobre, grupos::ACTIVIDADES);
-  for (const Registro& r : actividades.utilizables())
-    anotar(actividades_, r.texto(1), cp1252_a_utf8(r.texto(2)));
-  const Grupo unidades(sobre, grupos::UNIDADES);
-  for (const Registro& r : unidades.utilizables())
-    anotar(unidades_, r.texto(0), cp1252_a_utf8(r.texto(1)));
-  const Grupo dependencias(sobre, grupos::DEPENDENCIAS);
-  for (const Registro& r : dependencias.utilizables())
-    anotar(dependencias_, r.texto(0), cp1252_a_utf8(r.texto(1)));
+  ordenar(materias_en_curso_);
+  ordenar(materias_);
+  const auto leer_nombres = [&](Nombres& nombres, const DefinicionGrupo& def, int clave, int nombre_grupo) {
+    const Grupo grupo(sobre, def);
+    nombres.reserve(grupo.utilizables().size());
+    for (const Registro& r : grupo.utilizables()) anotar(nombres, r.texto(clave), cp1252_a_utf8(r.texto(nombre_grupo)));
+    ordenar(nombres);
+  };
+  leer_nombres(actividades_, grupos::ACTIVIDADES, 1, 2);
+  leer_nombres(unidades_, grupos::UNIDADES, 0, 1);
+  leer_nombres(dependencias_, grupos::DEPENDENCIAS, 0, 1);
+  textos_.shrink_to_fit();
+  // Los profesores en el orden del grupo, una vez cada clave, con textos_ ya acabado.
+  Nombres en_orden = profesores_por_clave_;
+  std::sort(en_orden.begin(), en_orden.end(), [](const Par& a, const Par& b) { return a.puesto < b.puesto; });
+  profesores_.reserve(en_orden.size());
+  for (const Par& p : en_orden) profesores_.push_back({clave(p), nombre(p)});
 
   std::vector<Tramo> leidos;
   const Grupo tramos(sobre, grupos::TRAMOS_HORARIOS);
@@ -93,14 +120,14 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
     Tramo t;
     t.clave = r.texto(0);
     t.texto = cp1252_a_utf8(r.texto(1));
-    t.inicio = minutos_de_tramo(r, 2, "inicio", nombre);
-    t.fin = minutos_de_tramo(r, 3, "fin", nombre);
+    t.inicio = minutos_de_tramo(r, 2, "inicio", nombre_archivo);
+    t.fin = minutos_de_tramo(r, 3, "fin", nombre_archivo);
     if (t.clave.empty() || tramo_por_clave_.count(t.clave) > 0) continue;
     tramo_por_clave_.emplace(t.clave, 0);
     leidos.push_back(std::move(t));
   }
   if (leidos.empty())
-    throw Error("El archivo de origen «" + nombre +
+    throw Error("El archivo de origen «" + nombre_archivo +
                 "» no tiene tramos horarios (grupo TRAMOS_HORARIOS), que son las filas de cada horario. Elija como "
                 "origen el archivo XML de la administración del que salió el resultado.");
   std::vector<std::size_t> orden(leidos.size());
@@ -115,27 +142,26 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
   }
 }
 
-const std::string* NombresOrigen::buscar(const Nombres& nombres, std::string_view clave) {
-  const auto hallado = nombres.find(std::string(clave));
-  return hallado == nombres.end() ? nullptr : &hallado->second;
+std::optional<std::string_view> NombresOrigen::profesor(std::string_view clave_buscada) const {
+  return buscar(profesores_por_clave_, clave_buscada);
 }
 
-const std::string* NombresOrigen::profesor(std::string_view clave) const { return buscar(profesores_por_clave_, clave); }
-
-const std::string* NombresOrigen::materia(std::string_view curso, std::string_view clave) const {
-  std::string en_curso(curso);
+std::optional<std::string_view> NombresOrigen::materia(std::string_view curso, std::string_view clave_buscada) const {
+  std::string en_curso;
+  en_curso.reserve(curso.size() + 1 + clave_buscada.size());
+  en_curso.append(curso);
   en_curso += '\x1f';
-  en_curso += clave;
-  if (const auto* n = buscar(materias_en_curso_, en_curso)) return n;
-  return buscar(materias_, clave);
+  en_curso.append(clave_buscada);
+  if (const auto n = buscar(materias_en_curso_, en_curso)) return n;
+  return buscar(materias_, clave_buscada);
 }
 
-const std::string* NombresOrigen::actividad(std::string_view clave) const { return buscar(actividades_, clave); }
-const std::string* NombresOrigen::unidad(std::string_view clave) const { return buscar(unidades_, clave); }
-const std::string* NombresOrigen::dependencia(std::string_view clave) const { return buscar(dependencias_, clave); }
+std::optional<std::string_view> NombresOrigen::actividad(std::string_view c) const { return buscar(actividades_, c); }
+std::optional<std::string_view> NombresOrigen::unidad(std::string_view c) const { return buscar(unidades_, c); }
+std::optional<std::string_view> NombresOrigen::dependencia(std::string_view c) const { return buscar(dependencias_, c); }
 
-std::optional<std::size_t> NombresOrigen::tramo(std::string_view clave) const {
-  const auto hallado = tramo_por_clave_.find(std::string(clave));
+std::optional<std::size_t> NombresOrigen::tramo(std::string_view clave_buscada) const {
+  const auto hallado = tramo_por_clave_.find(std::string(clave_buscada));
   if (hallado == tramo_por_clave_.end()) return std::nullopt;
   return hallado->second;
 }

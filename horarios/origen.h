@@ -1,8 +1,9 @@
 // Lo que la página de horarios toma del archivo de la administración: el nombre de cada
 // profesor, materia, actividad, unidad y dependencia por su clave, y los tramos horarios
 // con sus horas, que son las filas de cada rejilla. Se lee en flujo (Sobre) y se guarda
-// sólo eso. Las claves se guardan y se buscan como las da el sobre (Windows-1252,
-// recortadas) y se comparan enteras y exactas; los nombres, en UTF-8 para la página.
+// sólo eso, todos los textos seguidos en uno solo y cada lista ordenada por su clave. Las
+// claves se guardan y se buscan como las da el sobre (Windows-1252, recortadas) y se
+// comparan enteras y exactas; los nombres, en UTF-8 para la página.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +27,11 @@ struct Tramo {
   std::int32_t fin = 0;
 };
 
-// Un profesor del origen, en el orden del grupo EMPLEADOS (sin repetir clave).
+// Un profesor del origen, en el orden del grupo EMPLEADOS (sin repetir clave). Sus textos
+// son de NombresOrigen y valen lo que dure.
 struct ProfesorOrigen {
-  std::string clave;   // X_EMPLEADO (Windows-1252)
-  std::string nombre;  // "Apellido1 Apellido2, Nombre" (UTF-8)
+  std::string_view clave;   // X_EMPLEADO (Windows-1252)
+  std::string_view nombre;  // "Apellido1 Apellido2, Nombre" (UTF-8)
 };
 
 class NombresOrigen {
@@ -44,13 +46,18 @@ class NombresOrigen {
   // Igual, de un sobre ya leído con grupos(); archivo sólo sirve para los mensajes.
   NombresOrigen(const Sobre& sobre, std::string_view archivo);
 
+  // Sus listas apuntan a sus textos: no se copia ni se mueve (leer la devuelve sin moverla).
+  NombresOrigen(const NombresOrigen&) = delete;
+  NombresOrigen& operator=(const NombresOrigen&) = delete;
+
   // El nombre (UTF-8) de una clave, o nada si el origen no la tiene. La materia se busca
-  // primero con su curso (X_OFERTAMATRIG) y, si no casa, por su clave sola.
-  const std::string* profesor(std::string_view clave) const;
-  const std::string* materia(std::string_view curso, std::string_view clave) const;
-  const std::string* actividad(std::string_view clave) const;
-  const std::string* unidad(std::string_view clave) const;
-  const std::string* dependencia(std::string_view clave) const;
+  // primero con su curso (X_OFERTAMATRIG) y, si no casa, por su clave sola. El del primer
+  // registro con esa clave: los de otros registros con la misma no cuentan.
+  std::optional<std::string_view> profesor(std::string_view clave) const;
+  std::optional<std::string_view> materia(std::string_view curso, std::string_view clave) const;
+  std::optional<std::string_view> actividad(std::string_view clave) const;
+  std::optional<std::string_view> unidad(std::string_view clave) const;
+  std::optional<std::string_view> dependencia(std::string_view clave) const;
 
   // Los tramos ordenados por su hora de inicio, después por la de fin y, a igualdad, en el
   // orden del documento; el índice de un tramo por su clave (el primero que la lleva).
@@ -60,9 +67,25 @@ class NombresOrigen {
   const std::vector<ProfesorOrigen>& profesores() const { return profesores_; }
 
  private:
-  using Nombres = std::unordered_map<std::string, std::string>;
-  static const std::string* buscar(const Nombres& nombres, std::string_view clave);
+  // Una clave y su nombre, en textos_; puesto: el del registro en su grupo.
+  struct Par {
+    std::size_t clave, largo_clave, nombre, largo_nombre;
+    std::size_t puesto;
+  };
+  // Ordenada por clave, con sólo el primer registro de cada una.
+  using Nombres = std::vector<Par>;
 
+  std::string_view texto(std::size_t desde, std::size_t largo) const {
+    return std::string_view(textos_).substr(desde, largo);
+  }
+  std::string_view clave(const Par& p) const { return texto(p.clave, p.largo_clave); }
+  std::string_view nombre(const Par& p) const { return texto(p.nombre, p.largo_nombre); }
+  // Añade un par (las claves vacías no) y, al acabar su grupo, lo ordena.
+  void anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8);
+  void ordenar(Nombres& nombres) const;
+  std::optional<std::string_view> buscar(const Nombres& nombres, std::string_view clave) const;
+
+  std::string textos_;
   Nombres profesores_por_clave_;
   Nombres materias_;           // clave de la materia
   Nombres materias_en_curso_;  // curso + '\x1f' + clave de la materia

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "comun/archivos.h"
@@ -446,19 +447,37 @@ class Pagina {
       for (std::uint32_t i = 0; i < entradas.size(); ++i)
         if (dueno(v, entradas[i]) != kNinguno) orden[siguiente[rango(clase, dueno(v, entradas[i]))]++] = i;
     }
-    const auto clave = [&](std::uint32_t i) {
-      const Entrada& e = entradas[i];
-      return std::make_tuple(!e.en_rejilla(), e.tramo, e.dia, por_nombre(Clase::materia, e.materia),
-                             por_nombre(Clase::actividad, e.actividad), rango(clase_fija(v), fijo(v, e)),
-                             rango(clase_lista(v), de_lista(v, e)), i);
+    // La clave de orden de cada entrada de una rejilla, calculada una vez: cuándo (las de
+    // fuera detrás), qué (materia y actividad por su nombre) y con quién (lo fijo y la lista).
+    struct Clave {
+      std::uint64_t cuando, que, quien;
+      std::uint32_t entrada;
+      bool operator<(const Clave& o) const {
+        return std::tie(cuando, que, quien, entrada) < std::tie(o.cuando, o.que, o.quien, o.entrada);
+      }
     };
+    std::vector<Clave> claves;
     for (std::size_t r = 0; r < rejillas; ++r) {
       const auto suyas = std::span<std::uint32_t>(orden).subspan(desde[r], desde[r + 1] - desde[r]);
-      std::sort(suyas.begin(), suyas.end(), [&](std::uint32_t a, std::uint32_t b) { return clave(a) < clave(b); });
+      claves.clear();
+      for (std::uint32_t i : suyas) {
+        const Entrada& e = entradas[i];
+        claves.push_back({(static_cast<std::uint64_t>(!e.en_rejilla()) << 40) | (static_cast<std::uint64_t>(e.tramo) << 8) | e.dia,
+                          (static_cast<std::uint64_t>(por_nombre(Clase::materia, e.materia)) << 32) |
+                              por_nombre(Clase::actividad, e.actividad),
+                          (static_cast<std::uint64_t>(rango(clase_fija(v), fijo(v, e))) << 32) |
+                              rango(clase_lista(v), de_lista(v, e)),
+                          i});
+      }
+      std::sort(claves.begin(), claves.end());
+      for (std::size_t k = 0; k < claves.size(); ++k) suyas[k] = claves[k].entrada;
       rejilla(v, orden_[static_cast<std::size_t>(clase)][r], suyas);
     }
   }
 
+  // La rejilla de un elemento: su título y su cuenta con el escritor; la tabla, compuesta en
+  // un solo texto con los trozos ya escritos (trozo()) y puesta de una vez; debajo, lo que
+  // no cabe en ella.
   void rejilla(Vista v, std::uint32_t elemento, std::span<const std::uint32_t> suyas) {
     const Clase clase = clase_de(v);
     const auto& entradas = s_.entradas();
@@ -471,50 +490,34 @@ class Pagina {
     h_.cerrar();
     h_.elemento("p", entradas_en_texto(suyas.size()), "cuenta");
 
-    h_.abrir("table");
-    h_.atributo("class", "semana");
-    h_.abrir("thead");
-    h_.abrir("tr");
-    h_.abrir("th");
-    h_.atributo("class", "esquina");
-    h_.texto("Tramo");
-    h_.cerrar();
-    for (int d = 1; d <= s_.ultimo_dia(); ++d) h_.elemento("th", kDias[static_cast<std::size_t>(d)]);
-    h_.cerrar();
-    h_.cerrar();
-    h_.abrir("tbody");
-    h_.salto();
+    std::string& tabla = tabla_;
+    tabla.assign(cabeza_tabla());
     std::size_t k = 0;
     for (std::uint32_t t = 0; t < tramos_.size(); ++t) {
-      h_.abrir("tr");
-      h_.abrir("th");
-      h_.texto(tramos_[t].texto);
-      h_.elemento("small", horas_[t]);
-      h_.cerrar();
+      tabla += fila(t);
       for (int d = 1; d <= s_.ultimo_dia(); ++d) {
         std::size_t fin = k;
         while (fin < suyas.size() && entradas[suyas[fin]].en_rejilla() && entradas[suyas[fin]].tramo == t &&
                entradas[suyas[fin]].dia == d)
           ++fin;
-        celda(v, elemento, static_cast<std::uint8_t>(d), t, suyas.subspan(k, fin - k));
+        celda(tabla, v, elemento, static_cast<std::uint8_t>(d), t, suyas.subspan(k, fin - k));
         k = fin;
       }
-      h_.cerrar();
-      h_.salto();
+      tabla += "</tr>\n";
     }
-    h_.cerrar();  // tbody
-    h_.cerrar();  // table
+    tabla += "</tbody></table>";
+    h_.crudo(tabla);
     if (k < suyas.size()) fuera_de_rejilla(v, suyas.subspan(k));
     h_.cerrar();  // section
     h_.salto();
   }
 
-  void celda(Vista v, std::uint32_t elemento, std::uint8_t dia, std::uint32_t tramo, std::span<const std::uint32_t> aqui) {
+  void celda(std::string& tabla, Vista v, std::uint32_t elemento, std::uint8_t dia, std::uint32_t tramo,
+             std::span<const std::uint32_t> aqui) {
     const auto& entradas = s_.entradas();
-    h_.abrir("td");
-    if (v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo))) {
-      h_.atributo("class", "choque");
-    }
+    const bool choque =
+        v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo));
+    tabla += choque ? "<td class=\"choque\">" : "<td>";
     for (std::size_t i = 0; i < aqui.size();) {
       const Entrada& primera = entradas[aqui[i]];
       std::size_t fin = i;
@@ -525,27 +528,91 @@ class Pagina {
       };
       while (fin < aqui.size() && mismo_bloque(entradas[aqui[fin]]))
         ++fin;
-      bloque(v, aqui.subspan(i, fin - i));
+      bloque(tabla, v, aqui.subspan(i, fin - i));
       i = fin;
     }
-    h_.cerrar();
+    tabla += "</td>";
   }
 
   // Las entradas de una celda con los mismos nombres de materia y actividad y lo mismo fijo
   // de la vista.
-  void bloque(Vista v, std::span<const std::uint32_t> juntas) {
+  void bloque(std::string& tabla, Vista v, std::span<const std::uint32_t> juntas) {
     const auto& entradas = s_.entradas();
     const Entrada& e = entradas[juntas.front()];
-    h_.abrir("div");
-    h_.atributo("class", e.materia == kNinguno ? "c a" : "c");
-    h_.abrir("b");
-    if (!que_conocido(e)) h_.atributo("class", "x");
-    h_.texto(que_en_texto(e));
-    h_.cerrar();
+    tabla += e.materia == kNinguno ? "<div class=\"c a\">" : "<div class=\"c\">";
+    tabla += que(e);
     for (std::uint32_t i : juntas)
-      if (de_lista(v, entradas[i]) != kNinguno) nombre(clase_lista(v), de_lista(v, entradas[i]), "span");
-    if (fijo(v, e) != kNinguno) nombre(clase_fija(v), fijo(v, e), "em");
-    h_.cerrar();
+      if (de_lista(v, entradas[i]) != kNinguno) tabla += nombre_en(clase_lista(v), de_lista(v, entradas[i]), false);
+    if (fijo(v, e) != kNinguno) tabla += nombre_en(clase_fija(v), fijo(v, e), true);
+    tabla += "</div>";
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Trozos de las rejillas que se repiten, escritos una vez con el escritor en memoria (que
+  // los escapa) y guardados seguidos en trozos_.
+
+  struct Trozo {
+    std::size_t desde = 0;
+    std::size_t largo = 0;  // 0: aún no escrito
+  };
+  using Trozos = std::array<std::vector<Trozo>, 5>;  // por clase, uno por elemento
+
+  template <class Escribir>
+  std::string_view trozo(Trozo& t, Escribir&& escribir) {
+    if (t.largo == 0) {
+      t.desde = trozos_.size();
+      escribir(memoria_);
+      memoria_.recoger(trozos_);
+      t.largo = trozos_.size() - t.desde;
+    }
+    return std::string_view(trozos_).substr(t.desde, t.largo);
+  }
+
+  // El nombre de un elemento en span (en la lista de un bloque) o en em (lo fijo), como
+  // nombre().
+  std::string_view nombre_en(Clase c, std::uint32_t i, bool fijo) {
+    auto& suyos = (fijo ? em_ : span_)[static_cast<std::size_t>(c)];
+    if (suyos.empty()) suyos.resize(lista(c).size());
+    return trozo(suyos[i], [&](EscritorHtml& m) {
+      const Elemento& e = lista(c)[i];
+      m.abrir(fijo ? "em" : "span");
+      if (!e.conocido) m.atributo("class", "x");
+      m.texto(e.nombre);
+      m.cerrar();
+    });
+  }
+
+  // Lo que se hace en un bloque, en negrita (señalado si el origen no lo conoce).
+  std::string_view que(const Entrada& e) {
+    const std::uint64_t clave = (static_cast<std::uint64_t>(e.materia) << 32) | e.actividad;
+    return trozo(que_[clave], [&](EscritorHtml& m) {
+      m.abrir("b");
+      if (!que_conocido(e)) m.atributo("class", "x");
+      m.texto(que_en_texto(e));
+      m.cerrar();
+    });
+  }
+
+  // El principio de la fila de un tramo: su nombre y sus horas.
+  std::string_view fila(std::uint32_t t) {
+    if (filas_.empty()) filas_.resize(tramos_.size());
+    return trozo(filas_[t], [&](EscritorHtml& m) {
+      m.crudo("<tr>");
+      m.abrir("th");
+      m.texto(tramos_[t].texto);
+      m.elemento("small", horas_[t]);
+      m.cerrar();
+    });
+  }
+
+  // La tabla hasta su primera fila: la cabecera con los días.
+  std::string_view cabeza_tabla() {
+    return trozo(cabeza_tabla_, [&](EscritorHtml& m) {
+      m.crudo("<table class=\"semana\"><thead><tr>");
+      m.elemento("th", "Tramo", "esquina");
+      for (int d = 1; d <= s_.ultimo_dia(); ++d) m.elemento("th", kDias[static_cast<std::size_t>(d)]);
+      m.crudo("</tr></thead><tbody>\n");
+    });
   }
 
   void fuera_de_rejilla(Vista v, std::span<const std::uint32_t> fuera) {
@@ -581,6 +648,13 @@ class Pagina {
   std::array<std::vector<std::uint32_t>, 5> mismo_nombre_;  // por clase, el puesto del primero con su nombre
   std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>> choques_;  // profesor, día, tramo
   std::vector<std::string> horas_;  // "08:00–08:55" de cada tramo
+  EscritorHtml memoria_;             // el de los trozos
+  std::string trozos_;               // los trozos escritos, seguidos
+  Trozos span_, em_;                 // nombres en span (la lista de un bloque) y en em (lo fijo)
+  std::unordered_map<std::uint64_t, Trozo> que_;  // por materia y actividad
+  std::vector<Trozo> filas_;         // por tramo
+  Trozo cabeza_tabla_;
+  std::string tabla_;                // la tabla de la rejilla que se escribe
 };
 
 }  // namespace

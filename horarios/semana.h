@@ -134,7 +134,7 @@ class Semana : public ReceptorResultado {
   };
   // Por un texto UTF-8 (se busca sin copiarlo).
   using Indices = std::unordered_map<std::string, std::uint32_t, DispersionTexto, std::equal_to<>>;
-  using Busqueda = const std::string* (NombresOrigen::*)(std::string_view) const;
+  using Busqueda = std::optional<std::string_view> (NombresOrigen::*)(std::string_view) const;
 
   // El índice del elemento de esa clave, que se crea la primera vez con el nombre que le da
   // el origen (buscar).
@@ -142,8 +142,18 @@ class Semana : public ReceptorResultado {
   std::uint32_t materia(std::string_view curso, std::string_view clave);
   std::uint32_t tramo(std::string_view clave);
 
+  // La última clave buscada de una clase y lo que dio: las entradas seguidas de un profesor
+  // suelen repetir unidad, materia, actividad y dependencia.
+  struct Ultima {
+    std::string clave;
+    std::uint32_t indice = kNinguno;
+  };
+
   const NombresOrigen& origen_;
   std::vector<Elemento> listas_[5];  // profesor, materia, actividad, unidad, dependencia
+  Ultima ultimas_[5];                // por clase; la de materia, por curso y clave
+  Ultima ultimo_tramo_;
+  std::string en_curso_;             // curso + '\x1f' + clave de la materia que se busca
   // Por clave del resultado; las materias, por clave y nombre.
   Indices indices_[5];
   Indices materia_en_curso_;  // curso + '\x1f' + clave -> materia
