@@ -70,6 +70,19 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
        [](Carpeta& c) { return c.tmp / "cortado.xml"; }, origen, pagina,
        {"El archivo «{tmp}|cortado.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta "
         "en la línea 3): está cortado o incompleto"}},
+      // Cortado tras cerrar un dato, o a media etiqueta: queda abierta la entrada, no el dato.
+      {"el resultado está cortado tras un dato",
+       escribir("tras-dato.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">\n<grupo_datos>\n"
+                                 "<grupo_datos>\n<dato>1</dato>\n"),
+       [](Carpeta& c) { return c.tmp / "tras-dato.xml"; }, origen, pagina,
+       {"«{tmp}|tras-dato.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta en la "
+        "línea 5): está cortado o incompleto"}},
+      {"el resultado está cortado a media etiqueta",
+       escribir("media.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">\n<grupo_datos>\n"
+                             "<grupo_datos>\n<dato>1</dato>\n<"),
+       [](Carpeta& c) { return c.tmp / "media.xml"; }, origen, pagina,
+       {"«{tmp}|media.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta en la línea "
+        "5): está cortado o incompleto"}},
       {"el resultado tiene algo tras su raíz", escribir("pegado.xml", "<SERVICIO/>\n<otro/>"),
        [](Carpeta& c) { return c.tmp / "pegado.xml"; }, origen, pagina,
        {"El archivo «{tmp}|pegado.xml» no es un XML válido (línea 2", "hay contenido después del final del documento"}},
