@@ -59,11 +59,11 @@ std::uint32_t Semana::elemento(Clase clase, std::string_view clave, Busqueda bus
   if (ultima.indice != kNinguno && ultima.clave == clave) return ultima.indice;
   ultima.clave.assign(clave);
   auto& indices = indices_[lista(clase)];
-  if (const auto hallado = indices.find(clave); hallado != indices.end()) return ultima.indice = hallado->second;
+  if (const auto hallado = indices.buscar(clave)) return ultima.indice = *hallado;
   auto& elementos = listas_[lista(clase)];
   const auto nombre = (origen_.*buscar)(en_origen(clave));
   const auto i = static_cast<std::uint32_t>(elementos.size());
-  indices.emplace(std::string(clave), i);
+  indices.anadir(clave, i);
   elementos.push_back({std::string(clave), std::string(nombre.value_or(clave)), nombre.has_value()});
   return ultima.indice = i;
 }
@@ -77,27 +77,27 @@ std::uint32_t Semana::materia(std::string_view curso, std::string_view clave) {
   Ultima& ultima = ultimas_[lista(Clase::materia)];
   if (ultima.indice != kNinguno && ultima.clave == en_curso_) return ultima.indice;
   ultima.clave = en_curso_;
-  if (const auto hallado = materia_en_curso_.find(std::string_view(en_curso_)); hallado != materia_en_curso_.end())
-    return ultima.indice = hallado->second;
+  if (const auto hallado = materia_en_curso_.buscar(en_curso_)) return ultima.indice = *hallado;
   const auto nombre = origen_.materia(en_origen(curso), en_origen(clave));
   auto& indices = indices_[lista(Clase::materia)];
   auto& elementos = listas_[lista(Clase::materia)];
   std::string indice(clave);
   indice += '\x1f';
   if (nombre) indice += *nombre;
-  const auto [hallado, nuevo] = indices.try_emplace(std::move(indice), static_cast<std::uint32_t>(elementos.size()));
-  if (nuevo) elementos.push_back({std::string(clave), std::string(nombre.value_or(clave)), nombre.has_value()});
-  materia_en_curso_.emplace(en_curso_, hallado->second);
-  return ultima.indice = hallado->second;
+  const auto nueva = static_cast<std::uint32_t>(elementos.size());
+  const std::uint32_t i = indices.anadir(indice, nueva);
+  if (i == nueva) elementos.push_back({std::string(clave), std::string(nombre.value_or(clave)), nombre.has_value()});
+  materia_en_curso_.anadir(en_curso_, i);
+  return ultima.indice = i;
 }
 
 std::uint32_t Semana::tramo(std::string_view clave) {
   if (!ultimo_tramo_.clave.empty() && ultimo_tramo_.clave == clave) return ultimo_tramo_.indice;
   ultimo_tramo_.clave.assign(clave);
-  if (const auto hallado = tramos_.find(clave); hallado != tramos_.end()) return ultimo_tramo_.indice = hallado->second;
+  if (const auto hallado = tramos_.buscar(clave)) return ultimo_tramo_.indice = *hallado;
   const auto t = origen_.tramo(en_origen(clave));
   const std::uint32_t i = t ? static_cast<std::uint32_t>(*t) : kNinguno;
-  tramos_.emplace(std::string(clave), i);
+  tramos_.anadir(clave, i);
   return ultimo_tramo_.indice = i;
 }
 
@@ -262,11 +262,11 @@ void Semana::revisar() {
   for (const Entrada& e : entradas_) ++por_profesor[e.profesor];
   const auto& indices = indices_[lista(Clase::profesor)];
   for (const ProfesorOrigen& p : origen_.profesores()) {
-    const auto hallado = indices.find(cp1252_a_utf8(p.clave));
-    if (hallado == indices.end()) {
+    const auto hallado = indices.buscar(cp1252_a_utf8(p.clave));
+    if (!hallado) {
       sin_entradas_.push_back({std::string(p.nombre), kNinguno});
-    } else if (por_profesor[hallado->second] == 0) {
-      sin_entradas_.push_back({std::string(p.nombre), hallado->second});
+    } else if (por_profesor[*hallado] == 0) {
+      sin_entradas_.push_back({std::string(p.nombre), *hallado});
     }
   }
   // Por nombre (su clave de orden, calculada una vez) y, a igualdad, en el orden del origen.

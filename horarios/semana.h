@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "horarios/claves.h"
 #include "horarios/lectura.h"
 #include "horarios/origen.h"
 
@@ -128,12 +127,6 @@ class Semana : public ReceptorResultado {
   std::vector<std::uint32_t> en_orden(Clase clase) const;
 
  private:
-  struct DispersionTexto {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-  };
-  // Por un texto UTF-8 (se busca sin copiarlo).
-  using Indices = std::unordered_map<std::string, std::uint32_t, DispersionTexto, std::equal_to<>>;
   using Busqueda = std::optional<std::string_view> (NombresOrigen::*)(std::string_view) const;
 
   // El índice del elemento de esa clave, que se crea la primera vez con el nombre que le da
@@ -154,10 +147,10 @@ class Semana : public ReceptorResultado {
   Ultima ultimas_[5];                // por clase; la de materia, por curso y clave
   Ultima ultimo_tramo_;
   std::string en_curso_;             // curso + '\x1f' + clave de la materia que se busca
-  // Por clave del resultado; las materias, por clave y nombre.
-  Indices indices_[5];
-  Indices materia_en_curso_;  // curso + '\x1f' + clave -> materia
-  Indices tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
+  // Por clave del resultado (UTF-8); las materias, por clave y nombre.
+  TablaClaves indices_[5];
+  TablaClaves materia_en_curso_;  // curso + '\x1f' + clave -> materia
+  TablaClaves tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
   std::deque<Entrada> entradas_;
   std::vector<EntradaRara> raras_;
   std::size_t primera_del_profesor_ = 0;
