@@ -248,8 +248,8 @@ class Pagina {
     t += ", ";
     if (r.tramo.empty()) {
       t += "sin tramo (horas " + horas + ")";
-    } else if (e.tramo != kNinguno) {
-      t += tramo_en_texto(e.tramo);
+    } else if (e.tramo() != kNinguno) {
+      t += tramo_en_texto(e.tramo());
       if (r.motivo == EntradaRara::Motivo::horas_distintas) t += ", con las horas " + horas + ", que no son las del tramo";
     } else {
       t += "tramo " + entre_comillas(r.tramo) + " (horas " + horas + ")";
@@ -480,7 +480,7 @@ class Pagina {
       for (std::uint32_t k = desde[r]; k < desde[r + 1]; ++k) {
         const std::uint32_t i = orden[k];
         const Entrada& e = entradas[i];
-        claves.push_back({(static_cast<std::uint64_t>(!e.en_rejilla()) << 40) | Clave::en_celda(e.tramo, e.dia),
+        claves.push_back({(static_cast<std::uint64_t>(!e.en_rejilla()) << 40) | Clave::en_celda(e.tramo(), e.dia()),
                           (static_cast<std::uint64_t>(por_nombre(Clase::materia, e.materia)) << 32) |
                               por_nombre(Clase::actividad, e.actividad),
                           (static_cast<std::uint64_t>(rango(clase_fija(v), fijo(v, e))) << 32) |
@@ -600,7 +600,7 @@ class Pagina {
     }
 
    private:
-    static constexpr std::size_t kBloque = 64 * 1024;
+    static constexpr std::size_t kBloque = 16 * 1024;
     std::vector<std::unique_ptr<char[]>> bloques_;
     std::size_t tamano_ = 0;  // el del último bloque
     std::size_t libre_ = 0;   // lo que queda libre en él

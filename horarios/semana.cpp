@@ -117,7 +117,7 @@ void Semana::entrada(const EntradaLeida& e) {
   if (e.tramo.empty()) {
     if (!motivo) motivo = EntradaRara::Motivo::sin_tramo;
   } else if (const std::uint32_t t_origen = tramo(e.tramo); t_origen != kNinguno) {
-    n.tramo = t_origen;
+    n.poner_tramo(t_origen);
     const Tramo& t = origen_.tramos()[t_origen];
     const auto inicio = leer_entero(e.horini);
     const auto fin = leer_entero(e.horfin);
@@ -125,9 +125,9 @@ void Semana::entrada(const EntradaLeida& e) {
   } else if (!motivo) {
     motivo = EntradaRara::Motivo::tramo_desconocido;
   }
-  if (dia_valido) n.dia = static_cast<std::uint8_t>(*dia);
-  if (!n.en_rejilla()) n.dia = 0;
-  if (n.en_rejilla()) ultimo_dia_ = std::max(ultimo_dia_, static_cast<int>(n.dia));
+  if (dia_valido) n.poner_dia(static_cast<std::uint8_t>(*dia));
+  if (!n.en_rejilla()) n.poner_dia(0);
+  if (n.en_rejilla()) ultimo_dia_ = std::max(ultimo_dia_, static_cast<int>(n.dia()));
   if (motivo)
     raras_.push_back({static_cast<std::uint32_t>(entradas_.size()), *motivo, std::string(e.dia), std::string(e.tramo),
                       std::string(e.horini), std::string(e.horfin)});
@@ -220,11 +220,11 @@ void Semana::revisar() {
   }
   const auto momento = [&](std::uint32_t i) {
     const Entrada& e = entradas_[i];
-    return (static_cast<std::uint64_t>(e.dia) << 32) | e.tramo;
+    return (static_cast<std::uint64_t>(e.dia()) << 32) | e.tramo();
   };
   const auto celda = [&](std::uint32_t i) {
     const Entrada& e = entradas_[i];
-    return std::make_tuple(e.profesor, e.dia, e.tramo);
+    return std::make_tuple(e.profesor, e.dia(), e.tramo());
   };
   for (std::size_t p = 0; p < profesores; ++p)
     std::sort(orden.begin() + desde[p], orden.begin() + desde[p + 1], [&](std::uint32_t a, std::uint32_t b) {
@@ -247,7 +247,7 @@ void Semana::revisar() {
         return std::tie(orden_dependencias[a], a) < std::tie(orden_dependencias[b], b);
       });
       const Entrada& e = entradas_[orden[i]];
-      choques_.push_back({e.profesor, e.dia, e.tramo, static_cast<std::uint32_t>(dependencias_de_choques_.size()),
+      choques_.push_back({e.profesor, e.dia(), e.tramo(), static_cast<std::uint32_t>(dependencias_de_choques_.size()),
                           static_cast<std::uint32_t>(dependencias.size())});
       dependencias_de_choques_.insert(dependencias_de_choques_.end(), dependencias.begin(), dependencias.end());
     } else if (fin - i > 1) {

@@ -46,9 +46,23 @@ struct Entrada {
   std::uint32_t actividad = kNinguno;    // kNinguno: sin actividad
   std::uint32_t unidad = kNinguno;       // kNinguno: sin unidad
   std::uint32_t dependencia = kNinguno;  // kNinguno: sin dependencia
-  std::uint32_t tramo = kNinguno;        // índice en NombresOrigen::tramos(); kNinguno: fuera
-  std::uint8_t dia = 0;                  // 1 a 7; 0: fuera
-  bool en_rejilla() const { return dia != 0 && tramo != kNinguno; }
+
+  // El tramo (índice en NombresOrigen::tramos(); kNinguno: fuera) y el día (1 a 7; 0: fuera),
+  // juntos en cuatro bytes: el día en los tres bits bajos.
+  std::uint32_t tramo() const { return (tramo_dia_ >> 3) == kSinTramo ? kNinguno : tramo_dia_ >> 3; }
+  std::uint8_t dia() const { return static_cast<std::uint8_t>(tramo_dia_ & 7u); }
+  // El tramo; uno de kMaxTramos o más (un origen así no cabría en memoria) no se guarda.
+  void poner_tramo(std::uint32_t tramo) {
+    tramo_dia_ = ((tramo < kMaxTramos ? tramo : kSinTramo) << 3) | dia();
+  }
+  void poner_dia(std::uint8_t dia) { tramo_dia_ = (tramo_dia_ & ~7u) | (dia & 7u); }
+  bool en_rejilla() const { return dia() != 0 && tramo() != kNinguno; }
+
+  static constexpr std::uint32_t kMaxTramos = (1u << 29) - 1;
+
+ private:
+  static constexpr std::uint32_t kSinTramo = kMaxTramos;
+  std::uint32_t tramo_dia_ = kSinTramo << 3;
 };
 
 // Una entrada que pide explicación por su día o su tramo: los textos tal como vienen.
