@@ -46,31 +46,23 @@ NombresOrigen NombresOrigen::leer(const std::filesystem::path& archivo) {
   return NombresOrigen(sobre, texto_ruta(archivo));
 }
 
-void NombresOrigen::anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8) {
-  if (clave.empty()) return;
-  const Par par{textos_.size(), clave.size(), textos_.size() + clave.size(), nombre_utf8.size(), nombres.size()};
-  textos_.append(clave);
-  textos_.append(nombre_utf8);
-  nombres.push_back(par);
+NombresOrigen::Texto NombresOrigen::guardar(std::string_view t) {
+  const Texto guardado{textos_.size(), t.size()};
+  textos_.append(t);
+  return guardado;
 }
 
-// Por clave y, a igualdad, en el orden del grupo; de cada clave queda el primero.
-void NombresOrigen::ordenar(Nombres& nombres) const {
-  std::sort(nombres.begin(), nombres.end(), [&](const Par& a, const Par& b) {
-    const int c = clave(a).compare(clave(b));
-    return c != 0 ? c < 0 : a.puesto < b.puesto;
-  });
-  nombres.erase(std::unique(nombres.begin(), nombres.end(),
-                            [&](const Par& a, const Par& b) { return clave(a) == clave(b); }),
-                nombres.end());
-  nombres.shrink_to_fit();
+bool NombresOrigen::anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8) {
+  if (clave.empty()) return false;
+  const auto i = static_cast<std::uint32_t>(nombres_.size());
+  if (nombres.anadir(clave, i) != i) return false;
+  nombres_.push_back(guardar(nombre_utf8));
+  return true;
 }
 
-std::optional<std::string_view> NombresOrigen::buscar(const Nombres& nombres, std::string_view clave_buscada) const {
-  const auto hallado = std::lower_bound(nombres.begin(), nombres.end(), clave_buscada,
-                                        [&](const Par& p, std::string_view c) { return clave(p) < c; });
-  if (hallado == nombres.end() || clave(*hallado) != clave_buscada) return std::nullopt;
-  return nombre(*hallado);
+std::optional<std::string_view> NombresOrigen::buscar(const Nombres& nombres, std::string_view clave) const {
+  if (const auto i = nombres.buscar(clave)) return texto(nombres_[*i]);
+  return std::nullopt;
 }
 
 NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
@@ -80,14 +72,16 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
                 "» no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de la administración. Elija como "
                 "origen el archivo XML de la administración del que salió el resultado.");
 
+  // Los profesores, además, en el orden del grupo, una vez cada clave.
   const Grupo empleados(sobre, grupos::EMPLEADOS);
-  profesores_por_clave_.reserve(empleados.utilizables().size());
-  for (const Registro& r : empleados.utilizables()) anotar(profesores_por_clave_, r.texto(0), nombre_de_profesor(r));
-  ordenar(profesores_por_clave_);
+  std::vector<std::pair<Texto, std::uint32_t>> profesores;  // clave y nombre
+  for (const Registro& r : empleados.utilizables()) {
+    const std::string clave = r.texto(0);
+    if (anotar(profesores_por_clave_, clave, nombre_de_profesor(r)))
+      profesores.emplace_back(guardar(clave), static_cast<std::uint32_t>(nombres_.size() - 1));
+  }
 
   const Grupo materias(sobre, grupos::MATERIAS);
-  materias_.reserve(materias.utilizables().size());
-  materias_en_curso_.reserve(materias.utilizables().size());
   for (const Registro& r : materias.utilizables()) {
     const std::string curso = r.texto(0);
     const std::string clave_materia = r.texto(1);
@@ -96,23 +90,17 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
     anotar(materias_en_curso_, curso + '\x1f' + clave_materia, nombre_materia);
     anotar(materias_, clave_materia, nombre_materia);
   }
-  ordenar(materias_en_curso_);
-  ordenar(materias_);
   const auto leer_nombres = [&](Nombres& nombres, const DefinicionGrupo& def, int clave, int nombre_grupo) {
     const Grupo grupo(sobre, def);
-    nombres.reserve(grupo.utilizables().size());
     for (const Registro& r : grupo.utilizables()) anotar(nombres, r.texto(clave), cp1252_a_utf8(r.texto(nombre_grupo)));
-    ordenar(nombres);
   };
   leer_nombres(actividades_, grupos::ACTIVIDADES, 1, 2);
   leer_nombres(unidades_, grupos::UNIDADES, 0, 1);
   leer_nombres(dependencias_, grupos::DEPENDENCIAS, 0, 1);
   textos_.shrink_to_fit();
-  // Los profesores en el orden del grupo, una vez cada clave, con textos_ ya acabado.
-  Nombres en_orden = profesores_por_clave_;
-  std::sort(en_orden.begin(), en_orden.end(), [](const Par& a, const Par& b) { return a.puesto < b.puesto; });
-  profesores_.reserve(en_orden.size());
-  for (const Par& p : en_orden) profesores_.push_back({clave(p), nombre(p)});
+  // Con textos_ ya acabado.
+  profesores_.reserve(profesores.size());
+  for (const auto& [clave, nombre] : profesores) profesores_.push_back({texto(clave), texto(nombres_[nombre])});
 
   std::vector<Tramo> leidos;
   const Grupo tramos(sobre, grupos::TRAMOS_HORARIOS);

@@ -1,9 +1,9 @@
 // Lo que la página de horarios toma del archivo de la administración: el nombre de cada
 // profesor, materia, actividad, unidad y dependencia por su clave, y los tramos horarios
 // con sus horas, que son las filas de cada rejilla. Se lee en flujo (Sobre) y se guarda
-// sólo eso, todos los textos seguidos en uno solo y cada lista ordenada por su clave. Las
-// claves se guardan y se buscan como las da el sobre (Windows-1252, recortadas) y se
-// comparan enteras y exactas; los nombres, en UTF-8 para la página.
+// sólo eso: los nombres seguidos en un solo texto y, por cada lista, una TablaClaves de la
+// clave al nombre. Las claves se guardan y se buscan como las da el sobre (Windows-1252,
+// recortadas) y se comparan enteras y exactas; los nombres, en UTF-8 para la página.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "horarios/claves.h"
 #include "xml/sobre.h"
 
 namespace tts::horarios {
@@ -67,25 +68,22 @@ class NombresOrigen {
   const std::vector<ProfesorOrigen>& profesores() const { return profesores_; }
 
  private:
-  // Una clave y su nombre, en textos_; puesto: el del registro en su grupo.
-  struct Par {
-    std::size_t clave, largo_clave, nombre, largo_nombre;
-    std::size_t puesto;
+  // Un texto guardado en textos_.
+  struct Texto {
+    std::size_t desde, largo;
   };
-  // Ordenada por clave, con sólo el primer registro de cada una.
-  using Nombres = std::vector<Par>;
+  // De cada clave, su nombre (índice en nombres_): el del primer registro que la lleva.
+  using Nombres = TablaClaves;
 
-  std::string_view texto(std::size_t desde, std::size_t largo) const {
-    return std::string_view(textos_).substr(desde, largo);
-  }
-  std::string_view clave(const Par& p) const { return texto(p.clave, p.largo_clave); }
-  std::string_view nombre(const Par& p) const { return texto(p.nombre, p.largo_nombre); }
-  // Añade un par (las claves vacías no) y, al acabar su grupo, lo ordena.
-  void anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8);
-  void ordenar(Nombres& nombres) const;
+  std::string_view texto(const Texto& t) const { return std::string_view(textos_).substr(t.desde, t.largo); }
+  Texto guardar(std::string_view texto);
+  // Anota el nombre de una clave si es la primera vez que sale (las claves vacías no); true
+  // si lo ha anotado.
+  bool anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8);
   std::optional<std::string_view> buscar(const Nombres& nombres, std::string_view clave) const;
 
   std::string textos_;
+  std::vector<Texto> nombres_;
   Nombres profesores_por_clave_;
   Nombres materias_;           // clave de la materia
   Nombres materias_en_curso_;  // curso + '\x1f' + clave de la materia
