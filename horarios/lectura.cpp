@@ -72,16 +72,18 @@ std::ifstream abrir(const fs::path& archivo) {
   return entrada;
 }
 
-// Si todos los bytes son ASCII (sin el bit alto), ocho a ocho.
+// Si todos los bytes son ASCII sin el nulo (de 1 a 127), ocho a ocho: un nulo lo lee libxml2
+// distinto según la codificación, y un archivo que lo lleva se lee como declara.
 bool solo_ascii(std::string_view bytes) {
+  constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t ocho;
     std::memcpy(&ocho, bytes.data() + i, 8);
-    if (ocho & 0x8080808080808080ull) return false;
+    if ((ocho & kAltos) != 0 || ((ocho - kUnos) & ~ocho & kAltos) != 0) return false;
   }
   for (; i < bytes.size(); ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    if (const auto b = static_cast<unsigned char>(bytes[i]); b == 0 || b >= 0x80) return false;
   return true;
 }
 
@@ -229,7 +231,8 @@ struct Valor {
 // punteros con los mismos nombres buscados en él al empezar.
 class Recorrido {
  public:
-  Recorrido(ReceptorResultado& receptor, xmlParserCtxt* ctxt) : receptor_(receptor), ctxt_(ctxt) {
+  Recorrido(ReceptorResultado& receptor, xmlParserCtxt* ctxt, std::string archivo)
+      : receptor_(receptor), ctxt_(ctxt), nombre_(std::move(archivo)) {
     const auto nombre = [&](const char* n) { return xmlDictLookup(ctxt->dict, x(n), -1); };
     servicio_ = nombre("SERVICIO");
     bloque_ = nombre("BLOQUE_DATOS");
@@ -248,6 +251,7 @@ class Recorrido {
 
   // Un elemento que empieza: su papel según el del padre.
   void empieza(const xmlChar* nombre, const xmlChar* uri, int n, const xmlChar** atributos) {
+    corrido_ = 0;
     const Papel padre = abiertos_.empty() ? Papel::otro : abiertos_.back();
     const bool sin_espacio = uri == nullptr;
     Papel papel = Papel::otro;
@@ -300,6 +304,7 @@ class Recorrido {
   }
 
   void acaba() {
+    corrido_ = 0;
     if (abiertos_.empty()) return;
     const Papel papel = abiertos_.back();
     abiertos_.pop_back();
@@ -312,9 +317,16 @@ class Recorrido {
     }
   }
 
-  // Texto dentro de un dato (también el de los elementos que tenga dentro).
+  // Texto dentro de un dato (también el de los elementos que tenga dentro). Un texto
+  // seguido de más de XML_MAX_TEXT_LENGTH bytes, dentro de un dato o no, es un Error.
   void texto(const xmlChar* t, int largo) {
-    if (texto_ != nullptr && largo > 0) texto_->append(c(t), static_cast<std::size_t>(largo));
+    if (largo <= 0) return;
+    corrido_ += static_cast<std::size_t>(largo);
+    if (corrido_ > XML_MAX_TEXT_LENGTH)
+      throw Error("El archivo «" + nombre_ + "» tiene un texto de más de " + std::to_string(XML_MAX_TEXT_LENGTH) +
+                  " bytes en la línea " + std::to_string(xmlSAX2GetLineNumber(ctxt_)) +
+                  ", más de los que se admiten: no es el resultado de una importación. " + kQueHacer);
+    if (texto_ != nullptr) texto_->append(c(t), static_cast<std::size_t>(largo));
   }
 
   bool hay_horarios() const { return hay_horarios_; }
@@ -353,6 +365,8 @@ class Recorrido {
 
   ReceptorResultado& receptor_;
   xmlParserCtxt* ctxt_;
+  std::string nombre_;      // el del archivo, para los mensajes
+  std::size_t corrido_ = 0;  // el texto seguido que se está leyendo
   const xmlChar *servicio_, *bloque_, *grupo_, *dato_, *seq_, *fecha_, *nombre_dato_;
   std::vector<Papel> abiertos_;
   std::vector<std::pair<const xmlChar*, long>> etiquetas_;  // nombre y línea de cada elemento abierto
@@ -490,7 +504,7 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
   // Sin red, sin cargar ni validar DTD, sin sustituir entidades, con los límites de libxml2.
   xmlCtxtUseOptions(ctxt.get(),
                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | (como_utf8 ? XML_PARSE_IGNORE_ENC : 0));
-  Recorrido recorrido(receptor, ctxt.get());
+  Recorrido recorrido(receptor, ctxt.get(), nombre);
   recorrido.agotada = &fuente.agotada;
   ctxt->_private = &recorrido;
   xmlParseDocument(ctxt.get());
@@ -502,8 +516,16 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
                 "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. " +
                 kQueHacer);
   const Errores& errores = recorrido.errores;
-  // Un archivo que acaba con elementos abiertos, o a media etiqueta, está cortado.
-  if (errores.hay && (errores.error.code == XML_ERR_TAG_NOT_FINISHED || recorrido.error_al_final)) {
+  // Un archivo que acaba con elementos abiertos, o a media etiqueta, está cortado. libxml2 da
+  // lo mismo («faltan datos») ante un carácter nulo antes del final: es un carácter que XML no
+  // admite.
+  if (errores.hay && errores.error.code == XML_ERR_TAG_NOT_FINISHED && !recorrido.error_al_final) {
+    xmlError nulo = errores.error;
+    nulo.code = XML_ERR_INVALID_CHAR;
+    nulo.int1 = 0;  // el carácter: el nulo, que no tiene código que enseñar
+    throw Error(frase_error_xml(nulo, nombre));
+  }
+  if (errores.hay && recorrido.error_al_final) {
     if (const auto abierto = recorrido.abierto()) {
       const auto& [etiqueta, linea] = *abierto;
       throw Error("El archivo «" + nombre + "» no es un XML válido: acaba antes de cerrar la etiqueta <" + etiqueta +
