@@ -453,7 +453,6 @@ class Pagina {
     static std::uint64_t en_celda(std::uint32_t tramo, std::uint8_t dia) {
       return (static_cast<std::uint64_t>(tramo) << 8) | dia;
     }
-    bool fuera() const { return cuando >> 40 != 0; }
     bool mismo_bloque(const Clave& o) const { return que == o.que && quien >> 32 == o.quien >> 32; }
   };
 
@@ -474,7 +473,7 @@ class Pagina {
         if (dueno(v, entradas[i]) != kNinguno) orden[siguiente[rango(clase, dueno(v, entradas[i]))]++] = i;
     }
     std::vector<Clave> claves;
-    std::vector<std::uint32_t> suyas;
+    std::vector<std::uint32_t> fuera;  // las de una rejilla que no caben en ella
     for (std::size_t r = 0; r < rejillas; ++r) {
       claves.clear();
       for (std::uint32_t k = desde[r]; k < desde[r + 1]; ++k) {
@@ -488,7 +487,7 @@ class Pagina {
                           i});
       }
       std::sort(claves.begin(), claves.end());
-      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], claves, suyas);
+      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], claves, fuera);
     }
   }
 
