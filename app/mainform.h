@@ -38,6 +38,9 @@ struct Entorno {
   std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
   std::function<Final(bool exportar)> ejecutar;
+  // Dónde van las páginas de «Ver los horarios» (Ejecuciones::temporal); vacío en el programa:
+  // en la carpeta temporal del usuario.
+  std::filesystem::path temporal;
 };
 
 class TMForm : public QWidget {

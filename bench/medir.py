@@ -233,8 +233,10 @@ def medir(orden, carpeta, nombre, repeticiones):
 # ---------------------------------------------------------------------------
 
 # Bytes de memoria que la página puede ocupar por entrada del resultado: lo que guarda de
-# cada una (28) y el índice con que ordena cada vista (4), con holgura. Lo demás es el
-# origen leído, que se mide aparte con un resultado sin entradas.
+# cada una (24) y el índice con que ordena cada vista (4), con holgura para lo que traen las
+# entradas con ellas (un profesor, una unidad o una dependencia nuevos, con su nombre y sus
+# trozos de página). Lo demás es el origen leído, que se mide aparte con un resultado sin
+# entradas.
 BYTES_POR_ENTRADA = 64
 
 

@@ -68,7 +68,8 @@ std::string para_html(std::string_view utf8) {
 }
 
 struct EscritorHtml::Impl {
-  ArchivoEnEscritura& salida;
+  ArchivoEnEscritura* salida;  // nulo: en memoria
+  std::string memoria;
   std::optional<std::string> fallo;  // motivo del primer fallo de escritura
   // Antes que el escritor: al liberarlo, el escritor vacía lo que le quede y sus errores
   // tampoco deben salir.
@@ -87,13 +88,18 @@ struct EscritorHtml::Impl {
     return x(bufer.c_str());
   }
 
-  explicit Impl(ArchivoEnEscritura& s) : salida(s) {}
+  explicit Impl(ArchivoEnEscritura* s) : salida(s) {}
 
   static int al_escribir(void* contexto, const char* bytes, int largo) {
     auto& impl = *static_cast<Impl*>(contexto);
     if (impl.fallo) return -1;
     try {
-      impl.salida.escribir(std::string_view(bytes, static_cast<std::size_t>(largo)));
+      const std::string_view escrito(bytes, static_cast<std::size_t>(largo));
+      if (impl.salida != nullptr) {
+        impl.salida->escribir(escrito);
+      } else {
+        impl.memoria.append(escrito);
+      }
     } catch (const ErrorArchivo& e) {
       impl.fallo = e.motivo();
       return -1;
@@ -105,26 +111,33 @@ struct EscritorHtml::Impl {
   }
   static int al_cerrar(void*) { return 0; }
 
+  // El escritor de libxml2 sobre al_escribir.
+  void crear() {
+    xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(Impl::al_escribir, Impl::al_cerrar, this, nullptr);
+    if (buffer == nullptr) throw Error("No hay memoria para escribir la página de horarios.");
+    escritor.reset(xmlNewTextWriter(buffer));
+    if (!escritor) {
+      xmlOutputBufferClose(buffer);
+      throw Error("No hay memoria para escribir la página de horarios.");
+    }
+  }
+
   void comprobar(int resultado) const {
     if (resultado >= 0 && !fallo) return;
     const std::string motivo =
         fallo.value_or(silencio.primero().empty() ? "el escritor de libxml2 falló" : silencio.primero());
-    throw ErrorArchivo("No se puede escribir el archivo «" + texto_ruta(salida.ruta()) + "» (" + motivo + ").", motivo);
+    if (salida == nullptr) throw Error("No se puede preparar la página de horarios (" + motivo + ").");
+    throw ErrorArchivo("No se puede escribir el archivo «" + texto_ruta(salida->ruta()) + "» (" + motivo + ").", motivo);
   }
 };
 
-EscritorHtml::EscritorHtml(ArchivoEnEscritura& salida) : impl_(std::make_unique<Impl>(salida)) {
-  Impl& i = *impl_;
-  xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(Impl::al_escribir, Impl::al_cerrar, &i, nullptr);
-  if (buffer == nullptr) throw Error("No hay memoria para escribir la página de horarios.");
-  i.escritor.reset(xmlNewTextWriter(buffer));
-  if (!i.escritor) {
-    xmlOutputBufferClose(buffer);
-    throw Error("No hay memoria para escribir la página de horarios.");
-  }
-  i.comprobar(xmlTextWriterWriteDTD(i.escritor.get(), x("html"), nullptr, nullptr, nullptr));
+EscritorHtml::EscritorHtml(ArchivoEnEscritura& salida) : impl_(std::make_unique<Impl>(&salida)) {
+  impl_->crear();
+  impl_->comprobar(xmlTextWriterWriteDTD(impl_->escritor.get(), x("html"), nullptr, nullptr, nullptr));
   salto();
 }
+
+EscritorHtml::EscritorHtml() : impl_(std::make_unique<Impl>(nullptr)) { impl_->crear(); }
 
 EscritorHtml::~EscritorHtml() = default;
 
@@ -159,6 +172,19 @@ void EscritorHtml::elemento(const char* etiqueta, std::string_view contenido, co
   if (clase != nullptr) atributo("class", clase);
   texto(contenido);
   cerrar();
+}
+
+void EscritorHtml::crudo(std::string_view html) {
+  if (html.empty()) return;
+  impl_->comprobar(xmlTextWriterWriteRawLen(impl_->escritor.get(), reinterpret_cast<const xmlChar*>(html.data()),
+                                            static_cast<int>(html.size())));
+}
+
+void EscritorHtml::recoger(std::string& destino) {
+  Impl& i = *impl_;
+  i.comprobar(xmlTextWriterFlush(i.escritor.get()));
+  destino.append(i.memoria);
+  i.memoria.clear();
 }
 
 void EscritorHtml::terminar() {

@@ -1,13 +1,17 @@
 #include "horarios/lectura.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -28,15 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kTrozo = 64 * 1024;
+// Lo que se pide al archivo cada vez.
+constexpr std::size_t kTrozo = 256 * 1024;
 
 const char* c(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+const xmlChar* x(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
-struct LiberaLector {
-  void operator()(xmlTextReader* lector) const { xmlFreeTextReader(lector); }
-};
-struct LiberaTextoXml {
-  void operator()(xmlChar* texto) const { xmlFree(texto); }
+struct LiberaContexto {
+  void operator()(xmlParserCtxt* ctxt) const {
+    if (ctxt->myDoc != nullptr) xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
+  }
 };
 
 constexpr const char* kQueHacer = "Elija el archivo XML de resultado (ResultadoTamso...) que escribió la importación.";
@@ -65,12 +72,28 @@ std::ifstream abrir(const fs::path& archivo) {
   return entrada;
 }
 
+// Si todos los bytes son ASCII sin el nulo (de 1 a 127), ocho a ocho: un nulo lo lee libxml2
+// distinto según la codificación, y un archivo que lo lleva se lee como declara.
+bool solo_ascii(std::string_view bytes) {
+  constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, bytes.data() + i, 8);
+    if ((ocho & kAltos) != 0 || ((ocho - kUnos) & ~ocho & kAltos) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (const auto b = static_cast<unsigned char>(bytes[i]); b == 0 || b >= 0x80) return false;
+  return true;
+}
+
 // Lo que se está leyendo, un papel por elemento abierto.
 enum class Papel : unsigned char { otro, servicio, bloque, horarios, profesor, entrada, dato };
 
 // Los datos de una entrada, en el orden en que la importación los escribe; los que usa la
 // página, con su posición y el campo de EntradaLeida que llenan.
-constexpr std::array<std::string_view, 11> kOrdenEntrada = {
+constexpr std::size_t kDatosEntrada = 11;
+constexpr std::array<std::string_view, kDatosEntrada> kOrdenEntrada = {
     "N_DIASEMANA", "X_TRAMO", "X_DEPENDENCIA", "X_UNIDAD", "X_OFERTAMATRIG", "X_MATERIAOMG",
     "F_INICIO",    "F_FIN",   "N_HORINI",      "N_HORFIN", "X_ACTIVIDAD"};
 struct CampoEntrada {
@@ -88,66 +111,83 @@ constexpr std::array<CampoEntrada, 9> kCamposEntrada = {{
     {9, &EntradaLeida::horfin},
     {10, &EntradaLeida::actividad},
 }};
+constexpr int kSinNombre = -1;  // un nombre_dato que no es de kOrdenEntrada (o ninguno)
 
-struct Dato {
-  std::string nombre;
-  std::string texto;
-};
-
-// Los datos de un grupo, que se vacían y se vuelven a llenar grupo a grupo sin soltar su
-// memoria.
-class Datos {
+// Los datos de la entrada que se está leyendo: el texto de cada uno y la posición de su nombre
+// en kOrdenEntrada. Se vacían y se vuelven a llenar entrada a entrada sin soltar su memoria.
+class DatosEntrada {
  public:
-  void vaciar() { n_ = 0; }
-  Dato& nuevo() {
-    if (n_ == datos_.size()) datos_.emplace_back();
-    Dato& d = datos_[n_++];
-    d.nombre.clear();
-    d.texto.clear();
-    return d;
+  void vaciar() {
+    n_ = 0;
+    en_orden_ = true;
+    primero_.fill(kSinNombre);
   }
-  const Dato* begin() const { return datos_.data(); }
-  const Dato* end() const { return datos_.data() + n_; }
-  std::size_t size() const { return n_; }
-  bool empty() const { return n_ == 0; }
-  const Dato& operator[](std::size_t i) const { return datos_[i]; }
+  // Un dato nuevo con ese nombre (posición en kOrdenEntrada, o kSinNombre): su texto, vacío.
+  std::string& nuevo(int nombre) {
+    if (n_ == textos_.size()) textos_.emplace_back();
+    en_orden_ = en_orden_ && n_ < kDatosEntrada && nombre == static_cast<int>(n_);
+    if (nombre != kSinNombre && primero_[static_cast<std::size_t>(nombre)] == kSinNombre)
+      primero_[static_cast<std::size_t>(nombre)] = static_cast<int>(n_);
+    std::string& texto = textos_[n_++];
+    texto.clear();
+    return texto;
+  }
+
+  std::size_t cuantos() const { return n_; }
+
+  // Por nombre si los trae todos; si no (y en lo corriente: los once con sus nombres, en el
+  // orden de la importación), por posición.
+  EntradaLeida leida() const {
+    EntradaLeida e;
+    const bool en_orden = en_orden_ && n_ == kDatosEntrada;
+    bool todos = true;
+    for (const auto& campo : kCamposEntrada) todos = todos && primero_[campo.posicion] != kSinNombre;
+    for (const auto& campo : kCamposEntrada) {
+      std::size_t i = campo.posicion;
+      if (todos && !en_orden) i = static_cast<std::size_t>(primero_[campo.posicion]);
+      if (i < n_) e.*campo.campo = recortar(textos_[i]);
+    }
+    return e;
+  }
 
  private:
-  std::vector<Dato> datos_;
+  std::vector<std::string> textos_;
   std::size_t n_ = 0;
+  bool en_orden_ = true;
+  std::array<int, kDatosEntrada> primero_{};  // el primer dato de cada nombre
 };
 
-// Por nombre si los trae todos; si no, por posición.
-EntradaLeida entrada_de(const Datos& datos) {
-  EntradaLeida e;
-  const auto por_nombre = [&](std::string_view nombre) -> const Dato* {
-    for (const Dato& d : datos)
-      if (d.nombre == nombre) return &d;
-    return nullptr;
-  };
-  // Lo corriente: los once datos con sus nombres, en el orden de la importación.
-  bool en_orden = datos.size() == kOrdenEntrada.size();
-  for (std::size_t k = 0; en_orden && k < kOrdenEntrada.size(); ++k) en_orden = datos[k].nombre == kOrdenEntrada[k];
-  bool todos = true;
-  for (const auto& campo : kCamposEntrada)
-    todos = todos && (en_orden || por_nombre(kOrdenEntrada[campo.posicion]) != nullptr);
-  for (const auto& campo : kCamposEntrada) {
-    const Dato* d = nullptr;
-    if (todos && !en_orden) {
-      d = por_nombre(kOrdenEntrada[campo.posicion]);
-    } else if (campo.posicion < datos.size()) {
-      d = &datos[campo.posicion];
-    }
-    if (d != nullptr) e.*campo.campo = recortar(d->texto);
+// Los datos propios de un grupo de profesor: de ellos sólo cuenta el primero (su clave si
+// ninguno se llama X_EMPLEADO) y el primer X_EMPLEADO.
+class DatosProfesor {
+ public:
+  void vaciar() {
+    n_ = 0;
+    hay_clave_ = false;
   }
-  return e;
-}
+  // El texto del dato nuevo, o nulo si no cuenta.
+  std::string* nuevo(bool es_clave) {
+    std::string* texto = nullptr;
+    if (es_clave && !hay_clave_) {
+      hay_clave_ = true;
+      texto = &clave_;
+    } else if (n_ == 0) {
+      texto = &primero_;
+    }
+    ++n_;
+    if (texto != nullptr) texto->clear();
+    return texto;
+  }
+  std::string_view clave() const {
+    if (hay_clave_) return recortar(clave_);
+    return n_ > 0 ? recortar(primero_) : std::string_view();
+  }
 
-std::string_view clave_de_profesor(const Datos& datos) {
-  for (const Dato& d : datos)
-    if (d.nombre == "X_EMPLEADO") return recortar(d.texto);
-  return datos.empty() ? std::string_view() : recortar(datos[0].texto);
-}
+ private:
+  std::size_t n_ = 0;
+  bool hay_clave_ = false;
+  std::string clave_, primero_;
+};
 
 // El primer error (de nivel error o fatal) que da el analizador; los avisos no cuentan.
 struct Errores {
@@ -158,105 +198,228 @@ struct Errores {
   Errores& operator=(const Errores&) = delete;
   ~Errores() { xmlResetError(&error); }
 
-  static void al_error(void* contexto, xmlError* e) {
-    auto& errores = *static_cast<Errores*>(contexto);
-    if (e == nullptr || e->level < XML_ERR_ERROR || errores.hay) return;
-    errores.hay = xmlCopyError(e, &errores.error) == 0;
+  void anotar(const xmlError* e) {
+    if (e == nullptr || e->level < XML_ERR_ERROR || hay) return;
+    hay = xmlCopyError(const_cast<xmlError*>(e), &error) == 0;
   }
 };
 
+// El valor de un atributo sin espacio de nombres tal como llega a startElementNs, o nulo: un
+// "&" escrito como referencia llega como "&#38;" cuando el analizador no sustituye entidades.
+struct Valor {
+  const xmlChar* desde = nullptr;
+  const xmlChar* hasta = nullptr;
+  explicit operator bool() const { return desde != nullptr; }
+  std::string_view crudo() const { return {c(desde), static_cast<std::size_t>(hasta - desde)}; }
+  std::string texto() const {
+    std::string valor;
+    const std::string_view v = crudo();
+    for (std::size_t i = 0; i < v.size();) {
+      if (v.compare(i, 5, "&#38;") == 0) {
+        valor += '&';
+        i += 5;
+      } else {
+        valor += v[i++];
+      }
+    }
+    return valor;
+  }
+};
+
+// El estado de la lectura; el contexto del analizador lo lleva en _private. Los nombres de
+// los elementos y de los atributos llegan del diccionario del analizador: se comparan como
+// punteros con los mismos nombres buscados en él al empezar.
 class Recorrido {
  public:
-  Recorrido(ReceptorResultado& receptor) : receptor_(receptor) {}
+  Recorrido(ReceptorResultado& receptor, xmlParserCtxt* ctxt, std::string archivo)
+      : receptor_(receptor), ctxt_(ctxt), nombre_(std::move(archivo)) {
+    const auto nombre = [&](const char* n) { return xmlDictLookup(ctxt->dict, x(n), -1); };
+    servicio_ = nombre("SERVICIO");
+    bloque_ = nombre("BLOQUE_DATOS");
+    grupo_ = nombre("grupo_datos");
+    dato_ = nombre("dato");
+    seq_ = nombre("seq");
+    fecha_ = nombre("fecha");
+    nombre_dato_ = nombre("nombre_dato");
+    if (!servicio_ || !bloque_ || !grupo_ || !dato_ || !seq_ || !fecha_ || !nombre_dato_)
+      throw std::bad_alloc();
+    abiertos_.reserve(16);
+    etiquetas_.reserve(16);
+  }
 
-  // Un elemento que empieza (vacio: sin etiqueta de fin, acaba a la vez).
-  void empieza(xmlTextReader* lector, bool vacio) {
+  static Recorrido& de(void* contexto) { return *static_cast<Recorrido*>(static_cast<xmlParserCtxt*>(contexto)->_private); }
+
+  // Un elemento que empieza: su papel según el del padre.
+  void empieza(const xmlChar* nombre, const xmlChar* uri, int n, const xmlChar** atributos) {
+    corrido_ = 0;
     const Papel padre = abiertos_.empty() ? Papel::otro : abiertos_.back();
-    const char* nombre = c(xmlTextReaderConstLocalName(lector));
-    const bool sin_espacio = xmlTextReaderConstNamespaceUri(lector) == nullptr;
-    const auto es = [&](const char* esperado) { return sin_espacio && std::strcmp(nombre, esperado) == 0; };
+    const bool sin_espacio = uri == nullptr;
     Papel papel = Papel::otro;
-    if (abiertos_.empty()) {
-      if (es("SERVICIO")) {
-        papel = Papel::servicio;
-        atributo(lector, "fecha", cabecera_.fecha);
+    if (sin_espacio) {
+      switch (padre) {
+        case Papel::entrada:
+          if (nombre == dato_) {
+            papel = Papel::dato;
+            texto_ = &datos_entrada_.nuevo(posicion(atributo(nombre_dato_, n, atributos), datos_entrada_.cuantos()));
+          }
+          break;
+        case Papel::profesor:
+          if (nombre == grupo_) {
+            papel = Papel::entrada;
+            datos_entrada_.vaciar();
+          } else if (nombre == dato_) {
+            papel = Papel::dato;
+            texto_ = datos_profesor_.nuevo(atributo(nombre_dato_, n, atributos).crudo() == "X_EMPLEADO");
+          }
+          break;
+        case Papel::horarios:
+          if (nombre == grupo_) {
+            papel = Papel::profesor;
+            datos_profesor_.vaciar();
+            receptor_.empieza_profesor();
+          }
+          break;
+        case Papel::bloque:
+          if (nombre == grupo_) {
+            const Valor seq = atributo(seq_, n, atributos);
+            if (seq && seq.crudo() == "HORARIOS_REGULARES") {
+              papel = Papel::horarios;
+              hay_horarios_ = true;
+            }
+          }
+          break;
+        case Papel::servicio:
+          if (nombre == bloque_) papel = Papel::bloque;
+          break;
+        default:
+          if (abiertos_.empty() && nombre == servicio_) {
+            papel = Papel::servicio;
+            if (const Valor fecha = atributo(fecha_, n, atributos)) cabecera_.fecha = fecha.texto();
+          }
+          break;
       }
-    } else if (padre == Papel::servicio && es("BLOQUE_DATOS")) {
-      papel = Papel::bloque;
-    } else if (padre == Papel::bloque && es("grupo_datos") && (atributo(lector, "seq", seq_), seq_ == "HORARIOS_REGULARES")) {
-      papel = Papel::horarios;
-      hay_horarios_ = true;
-    } else if (padre == Papel::horarios && es("grupo_datos")) {
-      papel = Papel::profesor;
-      datos_profesor_.vaciar();
-      receptor_.empieza_profesor();
-    } else if (padre == Papel::profesor && es("grupo_datos")) {
-      papel = Papel::entrada;
-      datos_entrada_.vaciar();
-    } else if ((padre == Papel::profesor || padre == Papel::entrada) && es("dato")) {
-      papel = Papel::dato;
-      Dato& dato = (padre == Papel::profesor ? datos_profesor_ : datos_entrada_).nuevo();
-      atributo(lector, "nombre_dato", dato.nombre);
-      dato_ = &dato.texto;
     }
     abiertos_.push_back(papel);
-    etiquetas_.emplace_back(nombre, xmlTextReaderGetParserLineNumber(lector));
-    if (vacio) acaba();
+    etiquetas_.emplace_back(nombre, xmlSAX2GetLineNumber(ctxt_));
   }
 
   void acaba() {
+    corrido_ = 0;
     if (abiertos_.empty()) return;
     const Papel papel = abiertos_.back();
     abiertos_.pop_back();
     etiquetas_.pop_back();
-    if (papel == Papel::dato) dato_ = nullptr;
-    if (papel == Papel::entrada) receptor_.entrada(entrada_de(datos_entrada_));
-    if (papel == Papel::profesor) receptor_.acaba_profesor(clave_de_profesor(datos_profesor_));
+    switch (papel) {
+      case Papel::dato: texto_ = nullptr; break;
+      case Papel::entrada: receptor_.entrada(datos_entrada_.leida()); break;
+      case Papel::profesor: receptor_.acaba_profesor(datos_profesor_.clave()); break;
+      default: break;
+    }
   }
 
-  // Texto dentro de un dato (también el de los elementos que tenga dentro).
-  void texto(const xmlChar* t) {
-    if (dato_ != nullptr && t != nullptr) dato_->append(c(t));
+  // Texto dentro de un dato (también el de los elementos que tenga dentro). Un texto
+  // seguido de más de XML_MAX_TEXT_LENGTH bytes, dentro de un dato o no, es un Error.
+  void texto(const xmlChar* t, int largo) {
+    if (largo <= 0) return;
+    corrido_ += static_cast<std::size_t>(largo);
+    if (corrido_ > XML_MAX_TEXT_LENGTH)
+      throw Error("El archivo «" + nombre_ + "» tiene un texto de más de " + std::to_string(XML_MAX_TEXT_LENGTH) +
+                  " bytes en la línea " + std::to_string(xmlSAX2GetLineNumber(ctxt_)) +
+                  ", más de los que se admiten: no es el resultado de una importación. " + kQueHacer);
+    if (texto_ != nullptr) texto_->append(c(t), static_cast<std::size_t>(largo));
   }
 
   bool hay_horarios() const { return hay_horarios_; }
   // El último elemento que sigue abierto, con la línea donde se abrió; nada si no hay.
-  const std::pair<std::string, int>* abierto() const { return etiquetas_.empty() ? nullptr : &etiquetas_.back(); }
+  std::optional<std::pair<std::string, long>> abierto() const {
+    if (etiquetas_.empty()) return std::nullopt;
+    return std::pair<std::string, long>(c(etiquetas_.back().first), etiquetas_.back().second);
+  }
   CabeceraResultado& cabecera() { return cabecera_; }
 
+  Errores errores;
+  bool error_al_final = false;  // el primer error llegó con el archivo ya leído entero
+  const bool* agotada = nullptr;  // si la fuente ya dio todo el archivo
+  bool declara_dtd = false;
+  std::exception_ptr fallo;  // una excepción de un manejador, que sale al acabar
+
  private:
-  // El valor de un atributo sin espacio de nombres del elemento actual, o vacío. Se toma
-  // del nodo que el lector tiene construido, sin copiarlo aparte, cuando su valor es un
-  // solo texto (lo corriente); si no, se le pide al lector.
-  static void atributo(xmlTextReader* lector, const char* nombre, std::string& valor) {
-    valor.clear();
-    const xmlNode* nodo = xmlTextReaderCurrentNode(lector);
-    if (nodo == nullptr) return;
-    for (const xmlAttr* a = nodo->properties; a != nullptr; a = a->next) {
-      if (a->ns != nullptr || std::strcmp(c(a->name), nombre) != 0) continue;
-      const xmlNode* t = a->children;
-      if (t == nullptr) return;
-      if (t->type == XML_TEXT_NODE && t->next == nullptr) {
-        if (t->content != nullptr) valor = c(t->content);
-        return;
-      }
-      break;
+  static Valor atributo(const xmlChar* nombre, int n, const xmlChar** atributos) {
+    for (int i = 0; i < n; ++i) {
+      const xmlChar** a = atributos + 5 * i;  // nombre, prefijo, URI, valor, fin del valor
+      if (a[0] == nombre && a[2] == nullptr) return {a[3], a[4]};
     }
-    std::unique_ptr<xmlChar, LiberaTextoXml> copia(
-        xmlTextReaderGetAttribute(lector, reinterpret_cast<const xmlChar*>(nombre)));
-    if (copia) valor = c(copia.get());
+    return {};
+  }
+
+  // La posición en kOrdenEntrada de un nombre_dato: primero la que le toca al dato que sigue,
+  // que es la suya en lo corriente.
+  static int posicion(const Valor& nombre, std::size_t siguiente) {
+    if (!nombre) return kSinNombre;
+    const std::string_view n = nombre.crudo();
+    if (siguiente < kDatosEntrada && kOrdenEntrada[siguiente] == n) return static_cast<int>(siguiente);
+    for (std::size_t k = 0; k < kDatosEntrada; ++k)
+      if (kOrdenEntrada[k] == n) return static_cast<int>(k);
+    return kSinNombre;
   }
 
   ReceptorResultado& receptor_;
+  xmlParserCtxt* ctxt_;
+  std::string nombre_;      // el del archivo, para los mensajes
+  std::size_t corrido_ = 0;  // el texto seguido que se está leyendo
+  const xmlChar *servicio_, *bloque_, *grupo_, *dato_, *seq_, *fecha_, *nombre_dato_;
   std::vector<Papel> abiertos_;
-  std::vector<std::pair<std::string, int>> etiquetas_;  // nombre y línea de cada elemento abierto
-  Datos datos_profesor_;
-  Datos datos_entrada_;
-  std::string seq_;
-  std::string* dato_ = nullptr;  // el texto del dato abierto
+  std::vector<std::pair<const xmlChar*, long>> etiquetas_;  // nombre y línea de cada elemento abierto
+  DatosProfesor datos_profesor_;
+  DatosEntrada datos_entrada_;
+  std::string* texto_ = nullptr;  // el texto del dato abierto, si se guarda
   bool hay_horarios_ = false;
   CabeceraResultado cabecera_;
 };
+
+// Los manejadores no dejan salir excepciones hacia libxml2: la guardan, detienen el análisis
+// y la lectura la relanza al acabar.
+template <class F>
+void protegido(void* contexto, F&& f) {
+  Recorrido& r = Recorrido::de(contexto);
+  if (r.fallo) return;
+  try {
+    f(r);
+  } catch (...) {
+    r.fallo = std::current_exception();
+    xmlStopParser(static_cast<xmlParserCtxt*>(contexto));
+  }
+}
+
+void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* uri, int, const xmlChar**, int n, int,
+              const xmlChar** atributos) {
+  protegido(ctx, [&](Recorrido& r) { r.empieza(nombre, uri, n, atributos); });
+}
+
+void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  protegido(ctx, [](Recorrido& r) { r.acaba(); });
+}
+
+void al_texto(void* ctx, const xmlChar* texto, int largo) {
+  protegido(ctx, [&](Recorrido& r) { r.texto(texto, largo); });
+}
+
+// Un DTD (interno o externo) detiene la lectura: los resultados no los llevan, y sus entidades
+// no se expanden nunca.
+void al_dtd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  Recorrido::de(ctx).declara_dtd = true;
+  xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
+}
+
+void al_error(void* ctx, xmlError* error) {
+  auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+  if (ctxt == nullptr || ctxt->_private == nullptr) return;
+  Recorrido& r = Recorrido::de(ctx);
+  const bool primero = !r.errores.hay;
+  r.errores.anotar(error);
+  if (primero && r.errores.hay)
+    r.error_al_final = r.agotada != nullptr && *r.agotada && ctxt->input != nullptr && ctxt->input->cur >= ctxt->input->end;
+}
 
 }  // namespace
 
@@ -270,16 +433,31 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
     return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
   };
   // Un archivo que declara ISO-8859-1 o windows-1252 pero que un editor volvió a guardar en
-  // UTF-8 se lee como UTF-8, igual que el origen.
+  // UTF-8 se lee como UTF-8, igual que el origen. Los trozos que son sólo ASCII no cambian lo
+  // que se decide (son UTF-8 y no traen letras de varios bytes) y no se miran, salvo el que
+  // sigue a uno que acaba a media letra. Un archivo que declara una de esas dos y es todo
+  // ASCII (lo corriente: un resultado lleva claves, fechas y números) dice lo mismo leído
+  // como UTF-8, y así se lee, sin convertir nada.
   xml_interno::RevisionCabecera revision(nombre);
-  bool vacio = true;
-  for (std::string_view trozo = siguiente(); !trozo.empty() && (vacio || revision.mira()); trozo = siguiente()) {
+  bool vacio = true, acaba_en_ascii = true, todo_ascii = true, entero = false;
+  for (;;) {
+    const std::string_view trozo = siguiente();
+    if (trozo.empty()) {
+      entero = true;
+      break;
+    }
+    if (!vacio && !revision.mira()) break;
+    const bool ascii = solo_ascii(trozo);
+    todo_ascii = todo_ascii && ascii;
+    if (vacio || !acaba_en_ascii || !ascii) {
+      revision.anadir(trozo);
+      acaba_en_ascii = static_cast<unsigned char>(trozo.back()) < 0x80;
+    }
     vacio = false;
-    revision.anadir(trozo);
   }
   if (vacio)
     throw Error("El archivo de resultado «" + nombre + "» está vacío: no tiene nada que leer. " + kQueHacer);
-  const bool reguardado = revision.acabar().has_value();
+  const bool como_utf8 = revision.acabar().has_value() || (entero && todo_ascii && revision.mira());
   entrada.clear();
   entrada.seekg(0);
   if (!entrada) no_se_lee(archivo, "no se puede volver a su principio");
@@ -288,12 +466,14 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
   struct Fuente {
     const Siguiente& trozo;
     std::string_view pendiente;
+    bool agotada = false;
     std::exception_ptr fallo;
-  } fuente{siguiente, {}, nullptr};
+  } fuente{siguiente, {}, false, nullptr};
   const auto leer = [](void* contexto, char* destino, int largo) -> int {
     auto& f = *static_cast<Fuente*>(contexto);
     try {
       if (f.pendiente.empty()) f.pendiente = f.trozo();
+      f.agotada = f.pendiente.empty();
       const std::size_t n = std::min(f.pendiente.size(), static_cast<std::size_t>(largo));
       std::memcpy(destino, f.pendiente.data(), n);
       f.pendiente.remove_prefix(n);
@@ -307,44 +487,55 @@ CabeceraResultado recorrer_resultado(const fs::path& archivo, ReceptorResultado&
   xmlInitParser();
   // Los errores de entrada y salida de libxml2 no van a la salida de errores.
   SilencioLibxml2 silencio;
-  const int opciones = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | (reguardado ? XML_PARSE_IGNORE_ENC : 0);
-  std::unique_ptr<xmlTextReader, LiberaLector> lector(
-      xmlReaderForIO(leer, nullptr, &fuente, nullptr, reguardado ? "UTF-8" : nullptr, opciones));
-  if (!lector) throw Error("No hay memoria para leer el archivo «" + nombre + "».");
-  Errores errores;
-  xmlTextReaderSetStructuredErrorHandler(lector.get(), Errores::al_error, &errores);
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = al_abrir;
+  sax.endElementNs = al_cerrar;
+  sax.characters = al_texto;
+  sax.ignorableWhitespace = al_texto;
+  sax.cdataBlock = al_texto;
+  sax.internalSubset = al_dtd;
+  sax.externalSubset = al_dtd;
+  sax.serror = al_error;
+  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlCreateIOParserCtxt(
+      &sax, nullptr, leer, nullptr, &fuente, como_utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE));
+  if (!ctxt) throw Error("No hay memoria para leer el archivo «" + nombre + "».");
+  // Sin red, sin cargar ni validar DTD, sin sustituir entidades, con los límites de libxml2.
+  xmlCtxtUseOptions(ctxt.get(),
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | (como_utf8 ? XML_PARSE_IGNORE_ENC : 0));
+  Recorrido recorrido(receptor, ctxt.get(), nombre);
+  recorrido.agotada = &fuente.agotada;
+  ctxt->_private = &recorrido;
+  xmlParseDocument(ctxt.get());
 
-  Recorrido recorrido(receptor);
-  int leido = 0;
-  while ((leido = xmlTextReaderRead(lector.get())) == 1) {
-    switch (xmlTextReaderNodeType(lector.get())) {
-      case XML_READER_TYPE_ELEMENT:
-        recorrido.empieza(lector.get(), xmlTextReaderIsEmptyElement(lector.get()) == 1);
-        break;
-      case XML_READER_TYPE_END_ELEMENT: recorrido.acaba(); break;
-      case XML_READER_TYPE_TEXT:
-      case XML_READER_TYPE_CDATA:
-      case XML_READER_TYPE_WHITESPACE:
-      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: recorrido.texto(xmlTextReaderConstValue(lector.get())); break;
-      case XML_READER_TYPE_DOCUMENT_TYPE:
-        throw Error("El archivo «" + nombre +
-                    "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. " +
-                    kQueHacer);
-      default: break;
+  if (fuente.fallo) std::rethrow_exception(fuente.fallo);
+  if (recorrido.fallo) std::rethrow_exception(recorrido.fallo);
+  if (recorrido.declara_dtd)
+    throw Error("El archivo «" + nombre +
+                "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. " +
+                kQueHacer);
+  const Errores& errores = recorrido.errores;
+  // Un archivo que acaba con elementos abiertos, o a media etiqueta, está cortado. libxml2 da
+  // lo mismo («faltan datos») ante un carácter nulo antes del final: es un carácter que XML no
+  // admite.
+  if (errores.hay && errores.error.code == XML_ERR_TAG_NOT_FINISHED && !recorrido.error_al_final) {
+    xmlError nulo = errores.error;
+    nulo.code = XML_ERR_INVALID_CHAR;
+    nulo.int1 = 0;  // el carácter: el nulo, que no tiene código que enseñar
+    throw Error(frase_error_xml(nulo, nombre));
+  }
+  if (errores.hay && recorrido.error_al_final) {
+    if (const auto abierto = recorrido.abierto()) {
+      const auto& [etiqueta, linea] = *abierto;
+      throw Error("El archivo «" + nombre + "» no es un XML válido: acaba antes de cerrar la etiqueta <" + etiqueta +
+                  ">" + (linea > 0 ? " (abierta en la línea " + std::to_string(linea) + ")" : std::string()) +
+                  ": está cortado o incompleto. Vuelva a hacer la importación, o copie de nuevo el resultado si se "
+                  "cortó al copiarlo.");
     }
   }
-  if (fuente.fallo) std::rethrow_exception(fuente.fallo);
-  // El lector da «contenido tras el final del documento» cuando el archivo acaba con
-  // elementos abiertos: eso es un archivo cortado.
-  if (errores.hay && errores.error.code == XML_ERR_DOCUMENT_END && recorrido.abierto() != nullptr) {
-    const auto& [etiqueta, linea] = *recorrido.abierto();
-    throw Error("El archivo «" + nombre + "» no es un XML válido: acaba antes de cerrar la etiqueta <" + etiqueta +
-                ">" + (linea > 0 ? " (abierta en la línea " + std::to_string(linea) + ")" : std::string()) +
-                ": está cortado o incompleto. Vuelva a hacer la importación, o copie de nuevo el resultado si se "
-                "cortó al copiarlo.");
-  }
   if (errores.hay) throw Error(frase_error_xml(errores.error, nombre));
-  if (leido < 0)
+  if (!ctxt->wellFormed)
     throw Error("El archivo «" + nombre + "» no es un XML válido: el analizador no pudo leerlo entero. " + kQueHacer);
   if (!recorrido.hay_horarios())
     throw Error("El archivo «" + nombre +

@@ -1,9 +1,10 @@
 // La lectura del resultado de una importación (el nuestro o el de otro programa) en flujo,
-// con el lector de libxml2: nodo a nodo, sin tener el documento en memoria. Se recorren los
-// grupos de profesor de cada grupo HORARIOS_REGULARES y, de cada uno, sus entradas; de cada
-// entrada se dan los datos que la página necesita. Los datos se toman por su nombre
-// (nombre_dato) cuando la entrada los trae todos, y si no por su posición en el orden en
-// que la importación los escribe.
+// con el analizador SAX2 de libxml2: etiqueta a etiqueta, sin tener el documento en memoria
+// ni construir nodos. Se recorren los grupos de profesor de cada grupo HORARIOS_REGULARES y,
+// de cada uno, sus entradas; de cada entrada se dan los datos que la página necesita. Los
+// datos se toman por su nombre (nombre_dato) cuando la entrada los trae todos, y si no por su
+// posición en el orden en que la importación los escribe. Un resultado que declara
+// ISO-8859-1 o windows-1252 y es todo ASCII se lee como UTF-8, que dice lo mismo sin convertir.
 //
 // La lectura es segura como la del origen: sin red, sin DTD ni entidades (un DTD es un
 // Error), con los límites de libxml2, sin escribir nada en ninguna salida; un archivo que no

@@ -22,13 +22,6 @@ std::string nombre_de_profesor(const Registro& r) {
   return cp1252_a_utf8(completo);
 }
 
-// Guarda el primero de cada clave: el nombre de un registro posterior con la misma clave no
-// cuenta. Las claves vacías no se guardan.
-void anotar(std::unordered_map<std::string, std::string>& nombres, std::string clave, std::string nombre_utf8) {
-  if (clave.empty()) return;
-  nombres.try_emplace(std::move(clave), std::move(nombre_utf8));
-}
-
 std::int32_t minutos_de_tramo(const Registro& r, int posicion, std::string_view que, std::string_view archivo) {
   const std::string texto = r.texto(posicion);
   if (const auto minutos = leer_entero(texto)) return *minutos;
@@ -53,39 +46,61 @@ NombresOrigen NombresOrigen::leer(const std::filesystem::path& archivo) {
   return NombresOrigen(sobre, texto_ruta(archivo));
 }
 
+NombresOrigen::Texto NombresOrigen::guardar(std::string_view t) {
+  const Texto guardado{textos_.size(), t.size()};
+  textos_.append(t);
+  return guardado;
+}
+
+bool NombresOrigen::anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8) {
+  if (clave.empty()) return false;
+  const auto i = static_cast<std::uint32_t>(nombres_.size());
+  if (nombres.anadir(clave, i) != i) return false;
+  nombres_.push_back(guardar(nombre_utf8));
+  return true;
+}
+
+std::optional<std::string_view> NombresOrigen::buscar(const Nombres& nombres, std::string_view clave) const {
+  if (const auto i = nombres.buscar(clave)) return texto(nombres_[*i]);
+  return std::nullopt;
+}
+
 NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
-  const std::string nombre(archivo);
+  const std::string nombre_archivo(archivo);
   if (!sobre.tiene_bloque())
-    throw Error("El archivo de origen «" + nombre +
+    throw Error("El archivo de origen «" + nombre_archivo +
                 "» no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de la administración. Elija como "
                 "origen el archivo XML de la administración del que salió el resultado.");
 
+  // Los profesores, además, en el orden del grupo, una vez cada clave.
   const Grupo empleados(sobre, grupos::EMPLEADOS);
+  std::vector<std::pair<Texto, std::uint32_t>> profesores;  // clave y nombre
   for (const Registro& r : empleados.utilizables()) {
-    std::string clave = r.texto(0);
-    if (clave.empty() || profesores_por_clave_.count(clave) > 0) continue;
-    std::string completo = nombre_de_profesor(r);
-    profesores_por_clave_.emplace(clave, completo);
-    profesores_.push_back({std::move(clave), std::move(completo)});
+    const std::string clave = r.texto(0);
+    if (anotar(profesores_por_clave_, clave, nombre_de_profesor(r)))
+      profesores.emplace_back(guardar(clave), static_cast<std::uint32_t>(nombres_.size() - 1));
   }
+
   const Grupo materias(sobre, grupos::MATERIAS);
   for (const Registro& r : materias.utilizables()) {
     const std::string curso = r.texto(0);
-    const std::string clave = r.texto(1);
+    const std::string clave_materia = r.texto(1);
+    if (clave_materia.empty()) continue;
     const std::string nombre_materia = cp1252_a_utf8(r.texto(2));
-    if (clave.empty()) continue;
-    anotar(materias_en_curso_, curso + '\x1f' + clave, nombre_materia);
-    anotar(materias_, clave, nombre_materia);
+    anotar(materias_en_curso_, curso + '\x1f' + clave_materia, nombre_materia);
+    anotar(materias_, clave_materia, nombre_materia);
   }
-  const Grupo actividades(sobre, grupos::ACTIVIDADES);
-  for (const Registro& r : actividades.utilizables())
-    anotar(actividades_, r.texto(1), cp1252_a_utf8(r.texto(2)));
-  const Grupo unidades(sobre, grupos::UNIDADES);
-  for (const Registro& r : unidades.utilizables())
-    anotar(unidades_, r.texto(0), cp1252_a_utf8(r.texto(1)));
-  const Grupo dependencias(sobre, grupos::DEPENDENCIAS);
-  for (const Registro& r : dependencias.utilizables())
-    anotar(dependencias_, r.texto(0), cp1252_a_utf8(r.texto(1)));
+  const auto leer_nombres = [&](Nombres& nombres, const DefinicionGrupo& def, int clave, int nombre_grupo) {
+    const Grupo grupo(sobre, def);
+    for (const Registro& r : grupo.utilizables()) anotar(nombres, r.texto(clave), cp1252_a_utf8(r.texto(nombre_grupo)));
+  };
+  leer_nombres(actividades_, grupos::ACTIVIDADES, 1, 2);
+  leer_nombres(unidades_, grupos::UNIDADES, 0, 1);
+  leer_nombres(dependencias_, grupos::DEPENDENCIAS, 0, 1);
+  textos_.shrink_to_fit();
+  // Con textos_ ya acabado.
+  profesores_.reserve(profesores.size());
+  for (const auto& [clave, nombre] : profesores) profesores_.push_back({texto(clave), texto(nombres_[nombre])});
 
   std::vector<Tramo> leidos;
   const Grupo tramos(sobre, grupos::TRAMOS_HORARIOS);
@@ -93,14 +108,14 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
     Tramo t;
     t.clave = r.texto(0);
     t.texto = cp1252_a_utf8(r.texto(1));
-    t.inicio = minutos_de_tramo(r, 2, "inicio", nombre);
-    t.fin = minutos_de_tramo(r, 3, "fin", nombre);
+    t.inicio = minutos_de_tramo(r, 2, "inicio", nombre_archivo);
+    t.fin = minutos_de_tramo(r, 3, "fin", nombre_archivo);
     if (t.clave.empty() || tramo_por_clave_.count(t.clave) > 0) continue;
     tramo_por_clave_.emplace(t.clave, 0);
     leidos.push_back(std::move(t));
   }
   if (leidos.empty())
-    throw Error("El archivo de origen «" + nombre +
+    throw Error("El archivo de origen «" + nombre_archivo +
                 "» no tiene tramos horarios (grupo TRAMOS_HORARIOS), que son las filas de cada horario. Elija como "
                 "origen el archivo XML de la administración del que salió el resultado.");
   std::vector<std::size_t> orden(leidos.size());
@@ -115,27 +130,26 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
   }
 }
 
-const std::string* NombresOrigen::buscar(const Nombres& nombres, std::string_view clave) {
-  const auto hallado = nombres.find(std::string(clave));
-  return hallado == nombres.end() ? nullptr : &hallado->second;
+std::optional<std::string_view> NombresOrigen::profesor(std::string_view clave_buscada) const {
+  return buscar(profesores_por_clave_, clave_buscada);
 }
 
-const std::string* NombresOrigen::profesor(std::string_view clave) const { return buscar(profesores_por_clave_, clave); }
-
-const std::string* NombresOrigen::materia(std::string_view curso, std::string_view clave) const {
-  std::string en_curso(curso);
+std::optional<std::string_view> NombresOrigen::materia(std::string_view curso, std::string_view clave_buscada) const {
+  std::string en_curso;
+  en_curso.reserve(curso.size() + 1 + clave_buscada.size());
+  en_curso.append(curso);
   en_curso += '\x1f';
-  en_curso += clave;
-  if (const auto* n = buscar(materias_en_curso_, en_curso)) return n;
-  return buscar(materias_, clave);
+  en_curso.append(clave_buscada);
+  if (const auto n = buscar(materias_en_curso_, en_curso)) return n;
+  return buscar(materias_, clave_buscada);
 }
 
-const std::string* NombresOrigen::actividad(std::string_view clave) const { return buscar(actividades_, clave); }
-const std::string* NombresOrigen::unidad(std::string_view clave) const { return buscar(unidades_, clave); }
-const std::string* NombresOrigen::dependencia(std::string_view clave) const { return buscar(dependencias_, clave); }
+std::optional<std::string_view> NombresOrigen::actividad(std::string_view c) const { return buscar(actividades_, c); }
+std::optional<std::string_view> NombresOrigen::unidad(std::string_view c) const { return buscar(unidades_, c); }
+std::optional<std::string_view> NombresOrigen::dependencia(std::string_view c) const { return buscar(dependencias_, c); }
 
-std::optional<std::size_t> NombresOrigen::tramo(std::string_view clave) const {
-  const auto hallado = tramo_por_clave_.find(std::string(clave));
+std::optional<std::size_t> NombresOrigen::tramo(std::string_view clave_buscada) const {
+  const auto hallado = tramo_por_clave_.find(std::string(clave_buscada));
   if (hallado == tramo_por_clave_.end()) return std::nullopt;
   return hallado->second;
 }

@@ -1,7 +1,8 @@
 // Lo que la página de horarios toma del archivo de la administración: el nombre de cada
 // profesor, materia, actividad, unidad y dependencia por su clave, y los tramos horarios
 // con sus horas, que son las filas de cada rejilla. Se lee en flujo (Sobre) y se guarda
-// sólo eso. Las claves se guardan y se buscan como las da el sobre (Windows-1252,
+// sólo eso: los nombres seguidos en un solo texto y, por cada lista, una TablaClaves de la
+// clave al nombre. Las claves se guardan y se buscan como las da el sobre (Windows-1252,
 // recortadas) y se comparan enteras y exactas; los nombres, en UTF-8 para la página.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "horarios/claves.h"
 #include "xml/sobre.h"
 
 namespace tts::horarios {
@@ -26,10 +28,11 @@ struct Tramo {
   std::int32_t fin = 0;
 };
 
-// Un profesor del origen, en el orden del grupo EMPLEADOS (sin repetir clave).
+// Un profesor del origen, en el orden del grupo EMPLEADOS (sin repetir clave). Sus textos
+// son de NombresOrigen y valen lo que dure.
 struct ProfesorOrigen {
-  std::string clave;   // X_EMPLEADO (Windows-1252)
-  std::string nombre;  // "Apellido1 Apellido2, Nombre" (UTF-8)
+  std::string_view clave;   // X_EMPLEADO (Windows-1252)
+  std::string_view nombre;  // "Apellido1 Apellido2, Nombre" (UTF-8)
 };
 
 class NombresOrigen {
@@ -44,13 +47,18 @@ class NombresOrigen {
   // Igual, de un sobre ya leído con grupos(); archivo sólo sirve para los mensajes.
   NombresOrigen(const Sobre& sobre, std::string_view archivo);
 
+  // Sus listas apuntan a sus textos: no se copia ni se mueve (leer la devuelve sin moverla).
+  NombresOrigen(const NombresOrigen&) = delete;
+  NombresOrigen& operator=(const NombresOrigen&) = delete;
+
   // El nombre (UTF-8) de una clave, o nada si el origen no la tiene. La materia se busca
-  // primero con su curso (X_OFERTAMATRIG) y, si no casa, por su clave sola.
-  const std::string* profesor(std::string_view clave) const;
-  const std::string* materia(std::string_view curso, std::string_view clave) const;
-  const std::string* actividad(std::string_view clave) const;
-  const std::string* unidad(std::string_view clave) const;
-  const std::string* dependencia(std::string_view clave) const;
+  // primero con su curso (X_OFERTAMATRIG) y, si no casa, por su clave sola. El del primer
+  // registro con esa clave: los de otros registros con la misma no cuentan.
+  std::optional<std::string_view> profesor(std::string_view clave) const;
+  std::optional<std::string_view> materia(std::string_view curso, std::string_view clave) const;
+  std::optional<std::string_view> actividad(std::string_view clave) const;
+  std::optional<std::string_view> unidad(std::string_view clave) const;
+  std::optional<std::string_view> dependencia(std::string_view clave) const;
 
   // Los tramos ordenados por su hora de inicio, después por la de fin y, a igualdad, en el
   // orden del documento; el índice de un tramo por su clave (el primero que la lleva).
@@ -60,9 +68,22 @@ class NombresOrigen {
   const std::vector<ProfesorOrigen>& profesores() const { return profesores_; }
 
  private:
-  using Nombres = std::unordered_map<std::string, std::string>;
-  static const std::string* buscar(const Nombres& nombres, std::string_view clave);
+  // Un texto guardado en textos_.
+  struct Texto {
+    std::size_t desde, largo;
+  };
+  // De cada clave, su nombre (índice en nombres_): el del primer registro que la lleva.
+  using Nombres = TablaClaves;
 
+  std::string_view texto(const Texto& t) const { return std::string_view(textos_).substr(t.desde, t.largo); }
+  Texto guardar(std::string_view texto);
+  // Anota el nombre de una clave si es la primera vez que sale (las claves vacías no); true
+  // si lo ha anotado.
+  bool anotar(Nombres& nombres, std::string_view clave, std::string_view nombre_utf8);
+  std::optional<std::string_view> buscar(const Nombres& nombres, std::string_view clave) const;
+
+  std::string textos_;
+  std::vector<Texto> nombres_;
   Nombres profesores_por_clave_;
   Nombres materias_;           // clave de la materia
   Nombres materias_en_curso_;  // curso + '\x1f' + clave de la materia

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -170,13 +171,20 @@ class Pagina {
   }
 
   // Un enlace a la rejilla de un elemento, con su nombre (o su clave, señalada).
-  void enlace(Clase c, std::uint32_t i) {
-    const Elemento& e = lista(c)[i];
-    h_.abrir("a");
-    h_.atributo("href", "#" + id(c, i));
-    if (!e.conocido) h_.atributo("class", "x");
-    h_.texto(e.conocido ? e.nombre : entre_comillas(e.nombre));
-    h_.cerrar();
+  void enlace(Clase c, std::uint32_t i) { h_.crudo(enlace_en(c, i)); }
+
+  // El mismo enlace, escrito una vez (trozo()).
+  std::string_view enlace_en(Clase c, std::uint32_t i) {
+    auto& suyos = enlaces_[static_cast<std::size_t>(c)];
+    if (suyos.empty()) suyos.resize(lista(c).size());
+    return trozo(suyos[i], [&](EscritorHtml& m) {
+      const Elemento& e = lista(c)[i];
+      m.abrir("a");
+      m.atributo("href", "#" + id(c, i));
+      if (!e.conocido) m.atributo("class", "x");
+      m.texto(e.conocido ? e.nombre : entre_comillas(e.nombre));
+      m.cerrar();
+    });
   }
 
   // Una lista de enlaces en orden de nombre: "A", "A y B", "A, B y C"; los nombres de
@@ -240,8 +248,8 @@ class Pagina {
     t += ", ";
     if (r.tramo.empty()) {
       t += "sin tramo (horas " + horas + ")";
-    } else if (e.tramo != kNinguno) {
-      t += tramo_en_texto(e.tramo);
+    } else if (e.tramo() != kNinguno) {
+      t += tramo_en_texto(e.tramo());
       if (r.motivo == EntradaRara::Motivo::horas_distintas) t += ", con las horas " + horas + ", que no son las del tramo";
     } else {
       t += "tramo " + entre_comillas(r.tramo) + " (horas " + horas + ")";
@@ -396,11 +404,14 @@ class Pagina {
       if (orden.empty()) return;
       h_.abrir("ul");
       h_.atributo("class", "indice");
+      std::string& lista = tabla_;
+      lista.clear();
       for (std::uint32_t i : orden) {
-        h_.abrir("li");
-        enlace(c, i);
-        h_.cerrar();
+        lista += "<li>";
+        lista += enlace_en(c, i);
+        lista += "</li>";
       }
+      h_.crudo(lista);
       h_.cerrar();
       h_.salto();
     };
@@ -429,12 +440,27 @@ class Pagina {
   static Clase clase_lista(Vista v) { return v == Vista::unidad ? Clase::profesor : Clase::unidad; }
   static std::uint32_t de_lista(Vista v, const Entrada& e) { return v == Vista::unidad ? e.profesor : e.unidad; }
 
+  // La clave de orden de una entrada en su rejilla: cuándo (tramo y día; las de fuera
+  // detrás), qué (materia y actividad por su nombre) y con quién (lo fijo y la lista, por su
+  // puesto). Las de un mismo cuándo van en la misma celda; las de un mismo qué y lo mismo
+  // fijo, en el mismo bloque.
+  struct Clave {
+    std::uint64_t cuando, que, quien;
+    std::uint32_t entrada;
+    bool operator<(const Clave& o) const {
+      return std::tie(cuando, que, quien, entrada) < std::tie(o.cuando, o.que, o.quien, o.entrada);
+    }
+    static std::uint64_t en_celda(std::uint32_t tramo, std::uint8_t dia) {
+      return (static_cast<std::uint64_t>(tramo) << 8) | dia;
+    }
+    bool mismo_bloque(const Clave& o) const { return que == o.que && quien >> 32 == o.quien >> 32; }
+  };
+
   void rejillas(Vista v) {
     const Clase clase = clase_de(v);
     const auto& entradas = s_.entradas();
     // Las entradas de la vista repartidas por rejilla en el orden de las rejillas (un
-    // recuento por rejilla y un solo paso); dentro de cada una, las de la semana por tramo,
-    // día y bloque, y detrás las que no caben en ella.
+    // recuento por rejilla y un solo paso); dentro de cada una, en el orden de su Clave.
     const std::size_t rejillas = lista(clase).size();
     std::vector<std::uint32_t> desde(rejillas + 1, 0);
     for (const Entrada& e : entradas)
@@ -446,22 +472,32 @@ class Pagina {
       for (std::uint32_t i = 0; i < entradas.size(); ++i)
         if (dueno(v, entradas[i]) != kNinguno) orden[siguiente[rango(clase, dueno(v, entradas[i]))]++] = i;
     }
-    const auto clave = [&](std::uint32_t i) {
-      const Entrada& e = entradas[i];
-      return std::make_tuple(!e.en_rejilla(), e.tramo, e.dia, por_nombre(Clase::materia, e.materia),
-                             por_nombre(Clase::actividad, e.actividad), rango(clase_fija(v), fijo(v, e)),
-                             rango(clase_lista(v), de_lista(v, e)), i);
-    };
+    std::vector<Clave> claves;
+    std::vector<std::uint32_t> fuera;  // las de una rejilla que no caben en ella
     for (std::size_t r = 0; r < rejillas; ++r) {
-      const auto suyas = std::span<std::uint32_t>(orden).subspan(desde[r], desde[r + 1] - desde[r]);
-      std::sort(suyas.begin(), suyas.end(), [&](std::uint32_t a, std::uint32_t b) { return clave(a) < clave(b); });
-      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], suyas);
+      claves.clear();
+      for (std::uint32_t k = desde[r]; k < desde[r + 1]; ++k) {
+        const std::uint32_t i = orden[k];
+        const Entrada& e = entradas[i];
+        claves.push_back({(static_cast<std::uint64_t>(!e.en_rejilla()) << 40) | Clave::en_celda(e.tramo(), e.dia()),
+                          (static_cast<std::uint64_t>(por_nombre(Clase::materia, e.materia)) << 32) |
+                              por_nombre(Clase::actividad, e.actividad),
+                          (static_cast<std::uint64_t>(rango(clase_fija(v), fijo(v, e))) << 32) |
+                              rango(clase_lista(v), de_lista(v, e)),
+                          i});
+      }
+      std::sort(claves.begin(), claves.end());
+      rejilla(v, orden_[static_cast<std::size_t>(clase)][r], claves, fuera);
     }
   }
 
-  void rejilla(Vista v, std::uint32_t elemento, std::span<const std::uint32_t> suyas) {
+  // La rejilla de un elemento: su título y su cuenta con el escritor; la tabla, compuesta en
+  // un solo texto con los trozos ya escritos (trozo()) y puesta de una vez; debajo, lo que
+  // no cabe en ella. Las celdas (y la cabecera de cada fila) van sin su etiqueta de fin, que
+  // HTML pone sola ante la celda o la fila siguiente: la página es más ligera y el documento
+  // que ve el navegador, el mismo.
+  void rejilla(Vista v, std::uint32_t elemento, std::span<const Clave> claves, std::vector<std::uint32_t>& fuera) {
     const Clase clase = clase_de(v);
-    const auto& entradas = s_.entradas();
     h_.abrir("section");
     h_.atributo("class", "horario");
     h_.atributo("id", id(clase, elemento));
@@ -469,83 +505,165 @@ class Pagina {
     h_.texto(v == Vista::profesor ? "Profesor: " : v == Vista::unidad ? "Unidad: " : "Dependencia: ");
     nombre(clase, elemento, "span");
     h_.cerrar();
-    h_.elemento("p", entradas_en_texto(suyas.size()), "cuenta");
+    h_.elemento("p", entradas_en_texto(claves.size()), "cuenta");
 
-    h_.abrir("table");
-    h_.atributo("class", "semana");
-    h_.abrir("thead");
-    h_.abrir("tr");
-    h_.abrir("th");
-    h_.atributo("class", "esquina");
-    h_.texto("Tramo");
-    h_.cerrar();
-    for (int d = 1; d <= s_.ultimo_dia(); ++d) h_.elemento("th", kDias[static_cast<std::size_t>(d)]);
-    h_.cerrar();
-    h_.cerrar();
-    h_.abrir("tbody");
-    h_.salto();
+    const int dias = s_.ultimo_dia();
+    std::string& tabla = tabla_;
+    tabla.assign(cabeza_tabla());
     std::size_t k = 0;
     for (std::uint32_t t = 0; t < tramos_.size(); ++t) {
-      h_.abrir("tr");
-      h_.abrir("th");
-      h_.texto(tramos_[t].texto);
-      h_.elemento("small", horas_[t]);
-      h_.cerrar();
-      for (int d = 1; d <= s_.ultimo_dia(); ++d) {
+      tabla += fila(t);
+      // Una fila sin entradas, de una vez.
+      if (k == claves.size() || claves[k].cuando >= Clave::en_celda(t + 1, 0)) {
+        tabla += celdas_vacias(dias);
+        tabla += "</tr>\n";
+        continue;
+      }
+      for (int d = 1; d <= dias; ++d) {
+        const std::uint64_t aqui = Clave::en_celda(t, static_cast<std::uint8_t>(d));
         std::size_t fin = k;
-        while (fin < suyas.size() && entradas[suyas[fin]].en_rejilla() && entradas[suyas[fin]].tramo == t &&
-               entradas[suyas[fin]].dia == d)
-          ++fin;
-        celda(v, elemento, static_cast<std::uint8_t>(d), t, suyas.subspan(k, fin - k));
+        while (fin < claves.size() && claves[fin].cuando == aqui) ++fin;
+        celda(tabla, v, elemento, static_cast<std::uint8_t>(d), t, claves.subspan(k, fin - k));
         k = fin;
       }
-      h_.cerrar();
-      h_.salto();
+      tabla += "</tr>\n";
     }
-    h_.cerrar();  // tbody
-    h_.cerrar();  // table
-    if (k < suyas.size()) fuera_de_rejilla(v, suyas.subspan(k));
+    tabla += "</tbody></table>";
+    h_.crudo(tabla);
+    if (k < claves.size()) {
+      fuera.clear();
+      for (; k < claves.size(); ++k) fuera.push_back(claves[k].entrada);
+      fuera_de_rejilla(v, fuera);
+    }
     h_.cerrar();  // section
     h_.salto();
   }
 
-  void celda(Vista v, std::uint32_t elemento, std::uint8_t dia, std::uint32_t tramo, std::span<const std::uint32_t> aqui) {
-    const auto& entradas = s_.entradas();
-    h_.abrir("td");
-    if (v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo))) {
-      h_.atributo("class", "choque");
-    }
+  void celda(std::string& tabla, Vista v, std::uint32_t elemento, std::uint8_t dia, std::uint32_t tramo,
+             std::span<const Clave> aqui) {
+    const bool choque =
+        v == Vista::profesor && std::binary_search(choques_.begin(), choques_.end(), std::make_tuple(elemento, dia, tramo));
+    tabla += choque ? "<td class=\"choque\">" : "<td>";
     for (std::size_t i = 0; i < aqui.size();) {
-      const Entrada& primera = entradas[aqui[i]];
-      std::size_t fin = i;
-      const auto mismo_bloque = [&](const Entrada& e) {
-        return por_nombre(Clase::materia, e.materia) == por_nombre(Clase::materia, primera.materia) &&
-               por_nombre(Clase::actividad, e.actividad) == por_nombre(Clase::actividad, primera.actividad) &&
-               fijo(v, e) == fijo(v, primera);
-      };
-      while (fin < aqui.size() && mismo_bloque(entradas[aqui[fin]]))
-        ++fin;
-      bloque(v, aqui.subspan(i, fin - i));
+      std::size_t fin = i + 1;
+      while (fin < aqui.size() && aqui[fin].mismo_bloque(aqui[i])) ++fin;
+      bloque(tabla, v, aqui.subspan(i, fin - i));
       i = fin;
     }
-    h_.cerrar();
   }
 
   // Las entradas de una celda con los mismos nombres de materia y actividad y lo mismo fijo
   // de la vista.
-  void bloque(Vista v, std::span<const std::uint32_t> juntas) {
+  void bloque(std::string& tabla, Vista v, std::span<const Clave> juntas) {
     const auto& entradas = s_.entradas();
-    const Entrada& e = entradas[juntas.front()];
-    h_.abrir("div");
-    h_.atributo("class", e.materia == kNinguno ? "c a" : "c");
-    h_.abrir("b");
-    if (!que_conocido(e)) h_.atributo("class", "x");
-    h_.texto(que_en_texto(e));
-    h_.cerrar();
-    for (std::uint32_t i : juntas)
-      if (de_lista(v, entradas[i]) != kNinguno) nombre(clase_lista(v), de_lista(v, entradas[i]), "span");
-    if (fijo(v, e) != kNinguno) nombre(clase_fija(v), fijo(v, e), "em");
-    h_.cerrar();
+    const Entrada& e = entradas[juntas.front().entrada];
+    tabla += e.materia == kNinguno ? "<div class=\"c a\">" : "<div class=\"c\">";
+    tabla += que(e);
+    for (const Clave& c : juntas) {
+      const std::uint32_t de = de_lista(v, entradas[c.entrada]);
+      if (de != kNinguno) tabla += nombre_en(clase_lista(v), de, false);
+    }
+    if (fijo(v, e) != kNinguno) tabla += nombre_en(clase_fija(v), fijo(v, e), true);
+    tabla += "</div>";
+  }
+
+  // Celdas vacías seguidas.
+  std::string_view celdas_vacias(int cuantas) {
+    static constexpr std::string_view kVacia = "<td>";
+    while (vacias_.size() < kVacia.size() * static_cast<std::size_t>(cuantas)) vacias_ += kVacia;
+    return std::string_view(vacias_).substr(0, kVacia.size() * static_cast<std::size_t>(cuantas));
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Trozos de las rejillas que se repiten, escritos una vez con el escritor en memoria (que
+  // los escapa) y guardados seguidos en trozos_.
+
+  // Los bytes de un trozo en el almacén; vacío: aún no escrito (ninguno lo está).
+  using Trozo = std::string_view;
+  using Trozos = std::array<std::vector<Trozo>, 5>;  // por clase, uno por elemento
+
+  // Donde se guardan los trozos, en bloques que no se mueven: crecer no copia lo guardado ni
+  // pide el doble de memoria, y cada trozo sigue donde está.
+  class Almacen {
+   public:
+    std::string_view guardar(std::string_view bytes) {
+      if (bytes.size() > libre_) {
+        tamano_ = std::max(kBloque, bytes.size());
+        bloques_.push_back(std::make_unique<char[]>(tamano_));
+        libre_ = tamano_;
+      }
+      char* destino = bloques_.back().get() + (tamano_ - libre_);
+      std::copy(bytes.begin(), bytes.end(), destino);
+      libre_ -= bytes.size();
+      return {destino, bytes.size()};
+    }
+
+   private:
+    static constexpr std::size_t kBloque = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> bloques_;
+    std::size_t tamano_ = 0;  // el del último bloque
+    std::size_t libre_ = 0;   // lo que queda libre en él
+  };
+
+  template <class Escribir>
+  std::string_view trozo(Trozo& t, Escribir&& escribir) {
+    if (t.empty()) {
+      escribir(memoria_);
+      hecho_.clear();
+      memoria_.recoger(hecho_);
+      t = almacen_.guardar(hecho_);
+    }
+    return t;
+  }
+
+  // El nombre de un elemento en span (en la lista de un bloque) o en em (lo fijo), como
+  // nombre().
+  std::string_view nombre_en(Clase c, std::uint32_t i, bool fijo) {
+    auto& suyos = (fijo ? em_ : span_)[static_cast<std::size_t>(c)];
+    if (suyos.empty()) suyos.resize(lista(c).size());
+    return trozo(suyos[i], [&](EscritorHtml& m) {
+      const Elemento& e = lista(c)[i];
+      m.abrir(fijo ? "em" : "span");
+      if (!e.conocido) m.atributo("class", "x");
+      m.texto(e.nombre);
+      m.cerrar();
+    });
+  }
+
+  // Lo que se hace en un bloque, en negrita (señalado si el origen no lo conoce). Se guarda
+  // por materia (la última posición: sin materia) y, dentro, por actividad: una materia
+  // suele ir con una sola.
+  std::string_view que(const Entrada& e) {
+    if (que_.empty()) que_.resize(lista(Clase::materia).size() + 1);
+    auto& de_materia = que_[e.materia == kNinguno ? que_.size() - 1 : e.materia];
+    auto hallado = std::find_if(de_materia.begin(), de_materia.end(), [&](const auto& q) { return q.first == e.actividad; });
+    if (hallado == de_materia.end()) hallado = de_materia.insert(de_materia.end(), {e.actividad, Trozo{}});
+    return trozo(hallado->second, [&](EscritorHtml& m) {
+      m.abrir("b");
+      if (!que_conocido(e)) m.atributo("class", "x");
+      m.texto(que_en_texto(e));
+      m.cerrar();
+    });
+  }
+
+  // El principio de la fila de un tramo: su nombre y sus horas.
+  std::string_view fila(std::uint32_t t) {
+    if (filas_.empty()) filas_.resize(tramos_.size());
+    return trozo(filas_[t], [&](EscritorHtml& m) {
+      m.crudo("<tr><th>");
+      m.texto(tramos_[t].texto);
+      m.elemento("small", horas_[t]);
+    });
+  }
+
+  // La tabla hasta su primera fila: la cabecera con los días.
+  std::string_view cabeza_tabla() {
+    return trozo(cabeza_tabla_, [&](EscritorHtml& m) {
+      m.crudo("<table class=\"semana\"><thead><tr>");
+      m.elemento("th", "Tramo", "esquina");
+      for (int d = 1; d <= s_.ultimo_dia(); ++d) m.elemento("th", kDias[static_cast<std::size_t>(d)]);
+      m.crudo("</tr></thead><tbody>\n");
+    });
   }
 
   void fuera_de_rejilla(Vista v, std::span<const std::uint32_t> fuera) {
@@ -581,6 +699,16 @@ class Pagina {
   std::array<std::vector<std::uint32_t>, 5> mismo_nombre_;  // por clase, el puesto del primero con su nombre
   std::vector<std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>> choques_;  // profesor, día, tramo
   std::vector<std::string> horas_;  // "08:00–08:55" de cada tramo
+  EscritorHtml memoria_;             // el de los trozos
+  Almacen almacen_;                  // los trozos escritos
+  std::string hecho_;                // el último trozo, antes de guardarlo
+  Trozos span_, em_;                 // nombres en span (la lista de un bloque) y en em (lo fijo)
+  Trozos enlaces_;                   // enlaces a la rejilla de cada elemento
+  std::vector<std::vector<std::pair<std::uint32_t, Trozo>>> que_;  // por materia, cada actividad
+  std::vector<Trozo> filas_;         // por tramo
+  Trozo cabeza_tabla_;
+  std::string tabla_;                // la tabla de la rejilla que se escribe
+  std::string vacias_;               // celdas vacías seguidas
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "horarios/semana.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "comun/texto.h"
@@ -53,41 +55,50 @@ Semana::Semana(const NombresOrigen& origen) : origen_(origen) {}
 const std::vector<Elemento>& Semana::elementos(Clase clase) const { return listas_[lista(clase)]; }
 
 std::uint32_t Semana::elemento(Clase clase, std::string_view clave, Busqueda buscar) {
+  Ultima& ultima = ultimas_[lista(clase)];
+  if (ultima.indice != kNinguno && ultima.clave == clave) return ultima.indice;
+  ultima.clave.assign(clave);
   auto& indices = indices_[lista(clase)];
-  if (const auto hallado = indices.find(clave); hallado != indices.end()) return hallado->second;
+  if (const auto hallado = indices.buscar(clave)) return ultima.indice = *hallado;
   auto& elementos = listas_[lista(clase)];
-  const std::string* nombre = (origen_.*buscar)(en_origen(clave));
+  const auto nombre = (origen_.*buscar)(en_origen(clave));
   const auto i = static_cast<std::uint32_t>(elementos.size());
-  indices.emplace(std::string(clave), i);
-  elementos.push_back({std::string(clave), nombre ? *nombre : std::string(clave), nombre != nullptr});
-  return i;
+  indices.anadir(clave, i);
+  elementos.push_back({std::string(clave), std::string(nombre.value_or(clave)), nombre.has_value()});
+  return ultima.indice = i;
 }
 
 // La materia se guarda por su clave y el nombre que le corresponde con el curso de la
 // entrada: la misma clave con otro nombre en otro curso es otra materia en la página.
 std::uint32_t Semana::materia(std::string_view curso, std::string_view clave) {
-  std::string en_curso(curso);
-  en_curso += '\x1f';
-  en_curso += clave;
-  if (const auto hallado = materia_en_curso_.find(en_curso); hallado != materia_en_curso_.end()) return hallado->second;
-  const std::string* nombre = origen_.materia(en_origen(curso), en_origen(clave));
+  en_curso_.assign(curso);
+  en_curso_ += '\x1f';
+  en_curso_ += clave;
+  Ultima& ultima = ultimas_[lista(Clase::materia)];
+  if (ultima.indice != kNinguno && ultima.clave == en_curso_) return ultima.indice;
+  ultima.clave = en_curso_;
+  if (const auto hallado = materia_en_curso_.buscar(en_curso_)) return ultima.indice = *hallado;
+  const auto nombre = origen_.materia(en_origen(curso), en_origen(clave));
   auto& indices = indices_[lista(Clase::materia)];
   auto& elementos = listas_[lista(Clase::materia)];
   std::string indice(clave);
   indice += '\x1f';
-  if (nombre != nullptr) indice += *nombre;
-  const auto [hallado, nuevo] = indices.try_emplace(std::move(indice), static_cast<std::uint32_t>(elementos.size()));
-  if (nuevo) elementos.push_back({std::string(clave), nombre ? *nombre : std::string(clave), nombre != nullptr});
-  materia_en_curso_.emplace(std::move(en_curso), hallado->second);
-  return hallado->second;
+  if (nombre) indice += *nombre;
+  const auto nueva = static_cast<std::uint32_t>(elementos.size());
+  const std::uint32_t i = indices.anadir(indice, nueva);
+  if (i == nueva) elementos.push_back({std::string(clave), std::string(nombre.value_or(clave)), nombre.has_value()});
+  materia_en_curso_.anadir(en_curso_, i);
+  return ultima.indice = i;
 }
 
 std::uint32_t Semana::tramo(std::string_view clave) {
-  if (const auto hallado = tramos_.find(clave); hallado != tramos_.end()) return hallado->second;
+  if (!ultimo_tramo_.clave.empty() && ultimo_tramo_.clave == clave) return ultimo_tramo_.indice;
+  ultimo_tramo_.clave.assign(clave);
+  if (const auto hallado = tramos_.buscar(clave)) return ultimo_tramo_.indice = *hallado;
   const auto t = origen_.tramo(en_origen(clave));
   const std::uint32_t i = t ? static_cast<std::uint32_t>(*t) : kNinguno;
-  tramos_.emplace(std::string(clave), i);
-  return i;
+  tramos_.anadir(clave, i);
+  return ultimo_tramo_.indice = i;
 }
 
 void Semana::empieza_profesor() { primera_del_profesor_ = entradas_.size(); }
@@ -106,7 +117,7 @@ void Semana::entrada(const EntradaLeida& e) {
   if (e.tramo.empty()) {
     if (!motivo) motivo = EntradaRara::Motivo::sin_tramo;
   } else if (const std::uint32_t t_origen = tramo(e.tramo); t_origen != kNinguno) {
-    n.tramo = t_origen;
+    n.poner_tramo(t_origen);
     const Tramo& t = origen_.tramos()[t_origen];
     const auto inicio = leer_entero(e.horini);
     const auto fin = leer_entero(e.horfin);
@@ -114,9 +125,9 @@ void Semana::entrada(const EntradaLeida& e) {
   } else if (!motivo) {
     motivo = EntradaRara::Motivo::tramo_desconocido;
   }
-  if (dia_valido) n.dia = static_cast<std::uint8_t>(*dia);
-  if (!n.en_rejilla()) n.dia = 0;
-  if (n.en_rejilla()) ultimo_dia_ = std::max(ultimo_dia_, static_cast<int>(n.dia));
+  if (dia_valido) n.poner_dia(static_cast<std::uint8_t>(*dia));
+  if (!n.en_rejilla()) n.poner_dia(0);
+  if (n.en_rejilla()) ultimo_dia_ = std::max(ultimo_dia_, static_cast<int>(n.dia()));
   if (motivo)
     raras_.push_back({static_cast<std::uint32_t>(entradas_.size()), *motivo, std::string(e.dia), std::string(e.tramo),
                       std::string(e.horini), std::string(e.horfin)});
@@ -145,20 +156,35 @@ std::vector<std::uint32_t> Semana::en_orden(Clase clase) const {
 }
 
 void Semana::revisar() {
-  // Claves que el origen no conoce, y las que faltan donde hacen falta.
-  std::map<std::pair<Clase, std::string>, std::size_t> vistas;
-  const auto anotar = [&](Clase clase, const std::string& clave, std::uint32_t elemento, std::uint32_t profesor) {
-    const auto [hallado, nueva] = vistas.try_emplace({clase, clave}, desconocidas_.size());
-    if (nueva) desconocidas_.push_back({clase, clave, elemento, 0, {}});
-    ClaveDesconocida& d = desconocidas_[hallado->second];
-    ++d.entradas;
-    if (std::find(d.profesores.begin(), d.profesores.end(), profesor) == d.profesores.end())
-      d.profesores.push_back(profesor);
+  // Claves que el origen no conoce, y las que faltan donde hacen falta. Las de un elemento se
+  // encuentran por él; las que faltan y los tramos que no están en el origen, por su clave.
+  std::array<std::vector<std::uint32_t>, 5> de_elemento;  // por clase: índice en desconocidas_, o kNinguno
+  std::map<std::pair<Clase, std::string>, std::uint32_t> de_clave;
+  std::unordered_set<std::uint64_t> con_profesor;  // (desconocida, profesor) ya anotados
+  const auto contar = [&](std::uint32_t d, std::uint32_t profesor) {
+    ClaveDesconocida& desconocida = desconocidas_[d];
+    ++desconocida.entradas;
+    // Las entradas de un profesor van seguidas: casi siempre es el último anotado.
+    if (!desconocida.profesores.empty() && desconocida.profesores.back() == profesor) return;
+    if (con_profesor.insert((static_cast<std::uint64_t>(d) << 32) | profesor).second)
+      desconocida.profesores.push_back(profesor);
+  };
+  const auto anotar = [&](Clase clase, const std::string& clave, std::uint32_t profesor) {
+    const auto [hallado, nueva] = de_clave.try_emplace({clase, clave}, static_cast<std::uint32_t>(desconocidas_.size()));
+    if (nueva) desconocidas_.push_back({clase, clave, kNinguno, 0, {}});
+    contar(hallado->second, profesor);
   };
   const auto si_desconocido = [&](Clase clase, std::uint32_t elemento, std::uint32_t profesor) {
     if (elemento == kNinguno) return;
     const Elemento& e = listas_[lista(clase)][elemento];
-    if (!e.conocido) anotar(clase, e.clave, elemento, profesor);
+    if (e.conocido) return;
+    auto& de = de_elemento[lista(clase)];
+    if (de.empty()) de.assign(listas_[lista(clase)].size(), kNinguno);
+    if (de[elemento] == kNinguno) {
+      de[elemento] = static_cast<std::uint32_t>(desconocidas_.size());
+      desconocidas_.push_back({clase, e.clave, elemento, 0, {}});
+    }
+    contar(de[elemento], profesor);
   };
   for (const Entrada& e : entradas_) {
     si_desconocido(Clase::profesor, e.profesor, e.profesor);
@@ -167,36 +193,49 @@ void Semana::revisar() {
     si_desconocido(Clase::unidad, e.unidad, e.profesor);
     si_desconocido(Clase::dependencia, e.dependencia, e.profesor);
     if (e.materia == kNinguno && e.actividad == kNinguno) {
-      anotar(Clase::actividad, "", kNinguno, e.profesor);
+      anotar(Clase::actividad, "", e.profesor);
     } else if (e.materia == kNinguno && listas_[lista(Clase::actividad)][e.actividad].clave == kActividadDocencia) {
-      anotar(Clase::materia, "", kNinguno, e.profesor);
+      anotar(Clase::materia, "", e.profesor);
     }
   }
   for (const EntradaRara& r : raras_)
-    if (!r.tramo.empty() && tramo(r.tramo) == kNinguno)
-      anotar(Clase::tramo, r.tramo, kNinguno, entradas_[r.entrada].profesor);
+    if (!r.tramo.empty() && tramo(r.tramo) == kNinguno) anotar(Clase::tramo, r.tramo, entradas_[r.entrada].profesor);
   // En orden de clase y, dentro, de clave.
   std::stable_sort(desconocidas_.begin(), desconocidas_.end(), [](const ClaveDesconocida& a, const ClaveDesconocida& b) {
     return std::tie(a.clase, a.clave) < std::tie(b.clase, b.clave);
   });
 
-  // Choques y clases compartidas: las entradas de la rejilla por profesor, día y tramo.
-  std::vector<std::uint32_t> orden;
-  orden.reserve(entradas_.size());
-  for (std::uint32_t i = 0; i < entradas_.size(); ++i)
-    if (entradas_[i].en_rejilla()) orden.push_back(i);
+  // Choques y clases compartidas: las entradas de la rejilla por profesor (repartidas con un
+  // recuento, en el orden de lectura) y, dentro de cada profesor, por día y tramo.
+  const std::size_t profesores = listas_[lista(Clase::profesor)].size();
+  std::vector<std::uint32_t> desde(profesores + 1, 0);
+  for (const Entrada& e : entradas_)
+    if (e.en_rejilla()) ++desde[e.profesor + 1];
+  for (std::size_t p = 0; p < profesores; ++p) desde[p + 1] += desde[p];
+  std::vector<std::uint32_t> orden(desde.back());
+  {
+    std::vector<std::uint32_t> siguiente(desde.begin(), desde.end() - 1);
+    for (std::uint32_t i = 0; i < entradas_.size(); ++i)
+      if (entradas_[i].en_rejilla()) orden[siguiente[entradas_[i].profesor]++] = i;
+  }
+  const auto momento = [&](std::uint32_t i) {
+    const Entrada& e = entradas_[i];
+    return (static_cast<std::uint64_t>(e.dia()) << 32) | e.tramo();
+  };
   const auto celda = [&](std::uint32_t i) {
     const Entrada& e = entradas_[i];
-    return std::make_tuple(e.profesor, e.dia, e.tramo);
+    return std::make_tuple(e.profesor, e.dia(), e.tramo());
   };
-  std::sort(orden.begin(), orden.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::make_pair(celda(a), a) < std::make_pair(celda(b), b);
-  });
+  for (std::size_t p = 0; p < profesores; ++p)
+    std::sort(orden.begin() + desde[p], orden.begin() + desde[p + 1], [&](std::uint32_t a, std::uint32_t b) {
+      return std::make_pair(momento(a), a) < std::make_pair(momento(b), b);
+    });
   std::vector<std::string> orden_dependencias;
   for (const Elemento& d : listas_[lista(Clase::dependencia)]) orden_dependencias.push_back(clave_de_orden(d.nombre));
+  std::vector<std::uint32_t> dependencias;
   for (std::size_t i = 0; i < orden.size();) {
     std::size_t fin = i;
-    std::vector<std::uint32_t> dependencias;
+    dependencias.clear();
     while (fin < orden.size() && celda(orden[fin]) == celda(orden[i])) {
       const std::uint32_t d = entradas_[orden[fin]].dependencia;
       if (d != kNinguno && std::find(dependencias.begin(), dependencias.end(), d) == dependencias.end())
@@ -208,7 +247,7 @@ void Semana::revisar() {
         return std::tie(orden_dependencias[a], a) < std::tie(orden_dependencias[b], b);
       });
       const Entrada& e = entradas_[orden[i]];
-      choques_.push_back({e.profesor, e.dia, e.tramo, static_cast<std::uint32_t>(dependencias_de_choques_.size()),
+      choques_.push_back({e.profesor, e.dia(), e.tramo(), static_cast<std::uint32_t>(dependencias_de_choques_.size()),
                           static_cast<std::uint32_t>(dependencias.size())});
       dependencias_de_choques_.insert(dependencias_de_choques_.end(), dependencias.begin(), dependencias.end());
     } else if (fin - i > 1) {
@@ -223,16 +262,22 @@ void Semana::revisar() {
   for (const Entrada& e : entradas_) ++por_profesor[e.profesor];
   const auto& indices = indices_[lista(Clase::profesor)];
   for (const ProfesorOrigen& p : origen_.profesores()) {
-    const auto hallado = indices.find(cp1252_a_utf8(p.clave));
-    if (hallado == indices.end()) {
-      sin_entradas_.push_back({p.nombre, kNinguno});
-    } else if (por_profesor[hallado->second] == 0) {
-      sin_entradas_.push_back({p.nombre, hallado->second});
+    const auto hallado = indices.buscar(cp1252_a_utf8(p.clave));
+    if (!hallado) {
+      sin_entradas_.push_back({std::string(p.nombre), kNinguno});
+    } else if (por_profesor[*hallado] == 0) {
+      sin_entradas_.push_back({std::string(p.nombre), *hallado});
     }
   }
-  std::stable_sort(sin_entradas_.begin(), sin_entradas_.end(), [](const SinEntradas& a, const SinEntradas& b) {
-    return clave_de_orden(a.nombre) < clave_de_orden(b.nombre);
-  });
+  // Por nombre (su clave de orden, calculada una vez) y, a igualdad, en el orden del origen.
+  std::vector<std::pair<std::string, std::size_t>> claves;
+  claves.reserve(sin_entradas_.size());
+  for (std::size_t i = 0; i < sin_entradas_.size(); ++i) claves.emplace_back(clave_de_orden(sin_entradas_[i].nombre), i);
+  std::sort(claves.begin(), claves.end());
+  std::vector<SinEntradas> ordenados;
+  ordenados.reserve(sin_entradas_.size());
+  for (const auto& [clave, i] : claves) ordenados.push_back(std::move(sin_entradas_[i]));
+  sin_entradas_ = std::move(ordenados);
 }
 
 }  // namespace tts::horarios

@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "horarios/claves.h"
 #include "horarios/lectura.h"
 #include "horarios/origen.h"
 
@@ -47,9 +46,23 @@ struct Entrada {
   std::uint32_t actividad = kNinguno;    // kNinguno: sin actividad
   std::uint32_t unidad = kNinguno;       // kNinguno: sin unidad
   std::uint32_t dependencia = kNinguno;  // kNinguno: sin dependencia
-  std::uint32_t tramo = kNinguno;        // índice en NombresOrigen::tramos(); kNinguno: fuera
-  std::uint8_t dia = 0;                  // 1 a 7; 0: fuera
-  bool en_rejilla() const { return dia != 0 && tramo != kNinguno; }
+
+  // El tramo (índice en NombresOrigen::tramos(); kNinguno: fuera) y el día (1 a 7; 0: fuera),
+  // juntos en cuatro bytes: el día en los tres bits bajos.
+  std::uint32_t tramo() const { return (tramo_dia_ >> 3) == kSinTramo ? kNinguno : tramo_dia_ >> 3; }
+  std::uint8_t dia() const { return static_cast<std::uint8_t>(tramo_dia_ & 7u); }
+  // El tramo; uno de kMaxTramos o más (un origen así no cabría en memoria) no se guarda.
+  void poner_tramo(std::uint32_t tramo) {
+    tramo_dia_ = ((tramo < kMaxTramos ? tramo : kSinTramo) << 3) | dia();
+  }
+  void poner_dia(std::uint8_t dia) { tramo_dia_ = (tramo_dia_ & ~7u) | (dia & 7u); }
+  bool en_rejilla() const { return dia() != 0 && tramo() != kNinguno; }
+
+  static constexpr std::uint32_t kMaxTramos = (1u << 29) - 1;
+
+ private:
+  static constexpr std::uint32_t kSinTramo = kMaxTramos;
+  std::uint32_t tramo_dia_ = kSinTramo << 3;
 };
 
 // Una entrada que pide explicación por su día o su tramo: los textos tal como vienen.
@@ -128,13 +141,7 @@ class Semana : public ReceptorResultado {
   std::vector<std::uint32_t> en_orden(Clase clase) const;
 
  private:
-  struct DispersionTexto {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-  };
-  // Por un texto UTF-8 (se busca sin copiarlo).
-  using Indices = std::unordered_map<std::string, std::uint32_t, DispersionTexto, std::equal_to<>>;
-  using Busqueda = const std::string* (NombresOrigen::*)(std::string_view) const;
+  using Busqueda = std::optional<std::string_view> (NombresOrigen::*)(std::string_view) const;
 
   // El índice del elemento de esa clave, que se crea la primera vez con el nombre que le da
   // el origen (buscar).
@@ -142,12 +149,22 @@ class Semana : public ReceptorResultado {
   std::uint32_t materia(std::string_view curso, std::string_view clave);
   std::uint32_t tramo(std::string_view clave);
 
+  // La última clave buscada de una clase y lo que dio: las entradas seguidas de un profesor
+  // suelen repetir unidad, materia, actividad y dependencia.
+  struct Ultima {
+    std::string clave;
+    std::uint32_t indice = kNinguno;
+  };
+
   const NombresOrigen& origen_;
   std::vector<Elemento> listas_[5];  // profesor, materia, actividad, unidad, dependencia
-  // Por clave del resultado; las materias, por clave y nombre.
-  Indices indices_[5];
-  Indices materia_en_curso_;  // curso + '\x1f' + clave -> materia
-  Indices tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
+  Ultima ultimas_[5];                // por clase; la de materia, por curso y clave
+  Ultima ultimo_tramo_;
+  std::string en_curso_;             // curso + '\x1f' + clave de la materia que se busca
+  // Por clave del resultado (UTF-8); las materias, por clave y nombre.
+  TablaClaves indices_[5];
+  TablaClaves materia_en_curso_;  // curso + '\x1f' + clave -> materia
+  TablaClaves tramos_;            // clave del resultado -> índice en los tramos del origen, o kNinguno
   std::deque<Entrada> entradas_;
   std::vector<EntradaRara> raras_;
   std::size_t primera_del_profesor_ = 0;

@@ -1,10 +1,9 @@
 #include "app/ejecuciones/ejecuciones.h"
 
-#include <exception>
 #include <system_error>
 
-#include "comun/archivos.h"
-#include "comun/error.h"
+#include "app/ejecuciones/proteccion.h"
+#include "app/ejecuciones/ver_horarios.h"
 #include "comun/rutas.h"
 #include "export/exportacion.h"
 #include "import/importacion.h"
@@ -14,25 +13,6 @@ namespace tts {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Cursor de espera mientras vive; el normal vuelve en todo final, también con error.
-class CursorEspera {
- public:
-  explicit CursorEspera(Interfaz& i) : i_(i) { i_.cursor_espera(true); }
-  ~CursorEspera() { soltar(); }
-  CursorEspera(const CursorEspera&) = delete;
-  CursorEspera& operator=(const CursorEspera&) = delete;
-  void soltar() {
-    if (activo_) {
-      activo_ = false;
-      i_.cursor_espera(false);
-    }
-  }
-
- private:
-  Interfaz& i_;
-  bool activo_ = true;
-};
 
 bool existe_archivo(const fs::path& ruta) {
   if (ruta.empty()) return false;
@@ -83,22 +63,9 @@ static Final finalizar(Estado& estado, Interfaz& interfaz, const Informe& inform
 // Un error acaba la ejecución: se muestra y no cambia nada más.
 template <class Trabajo>
 static Final con_parte_de_error(Interfaz& interfaz, Informe& informe, Trabajo&& trabajo) {
-  try {
-    return trabajo();
-  } catch (const Error& e) {
-    interfaz.error(e.what(), &informe);
-  } catch (const fs::filesystem_error& e) {
-    // El motivo en castellano, no el texto del sistema.
-    interfaz.error("Error del sistema de archivos" +
-                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
-                       motivo_sistema(e.code()),
-                   &informe);
-  } catch (const std::bad_alloc&) {
-    interfaz.error("No hay memoria suficiente para terminar el proceso.", &informe);
-  } catch (const std::exception& e) {
-    interfaz.error("Error inesperado: " + std::string(e.what()), &informe);
-  }
-  return Final::error;
+  Final final = Final::error;
+  sin_salirse(interfaz, &informe, [&] { final = trabajo(); });
+  return final;
 }
 
 Final Ejecuciones::BExportarClick() {
@@ -150,7 +117,13 @@ Final Ejecuciones::BImportarClick() {
     }
     ultimo_resultado = resultado.archivo;  // el informe de importar ya lo nombra
     cursor.soltar();
-    return finalizar(estado, interfaz, informe);
+    // La caja ofrece ver la página de horarios de este resultado con este origen, aunque
+    // después se elija otro archivo.
+    AccionMensaje ver{std::string(kVerLosHorarios),
+                      [&i = interfaz, resultado = ultimo_resultado, origen = estado.ArchivoXML, temporal = temporal] {
+                        ver_horarios(i, resultado, origen, temporal);
+                      }};
+    return finalizar(estado, interfaz, informe, {std::move(ver)});
   });
 }
 

@@ -2,7 +2,8 @@
 // (BImportarClick), con el estado que comparten durante todo el proceso. Hablan con el
 // usuario sólo por Interfaz; un Error dentro de una ejecución se muestra por
 // Interfaz::error y la ejecución acaba sin tocar más (ResultadoTransformacion conserva su
-// valor y, en modo anfitrión, la ventana sigue abierta).
+// valor y, en modo anfitrión, la ventana sigue abierta). La caja del final de una
+// importación correcta lleva además «Ver los horarios» (ver_horarios.h).
 #pragma once
 
 #include <chrono>
@@ -47,6 +48,9 @@ struct Ejecuciones {
   Estado& estado;
   Interfaz& interfaz;
   std::filesystem::path carpeta;  // la carpeta de trabajo ya resuelta
+  // Dónde poner la carpeta de las páginas de «Ver los horarios» (ver_horarios.h); vacía: en la
+  // carpeta temporal del usuario (las pruebas ponen otra).
+  std::filesystem::path temporal;
   // El reloj del sello de tiempo del resultado (las pruebas lo fijan).
   std::function<std::chrono::system_clock::time_point()> reloj = [] { return std::chrono::system_clock::now(); };
 

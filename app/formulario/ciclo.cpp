@@ -31,9 +31,10 @@ bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::file
 }
 
 Final ejecutar_desde_ventana(Estado& estado, Interfaz& interfaz, const std::function<Final(bool)>& sustituta,
-                             bool exportar) {
+                             const std::filesystem::path& temporal, bool exportar) {
   if (sustituta) return sustituta(exportar);
   Ejecuciones ejecuciones(estado, interfaz, resolver_ruta_windows(kCarpetaTrabajo));
+  ejecuciones.temporal = temporal;
   return exportar ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
 }
 

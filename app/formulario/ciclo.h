@@ -27,8 +27,9 @@ std::optional<std::uint32_t> al_crear_ventana(Estado& estado, Interfaz& interfaz
 bool al_cerrar_ventana(const Estado& estado, Interfaz& interfaz, const std::filesystem::path& bandera);
 
 // La ejecución que pide un botón (exportar: la exportación): la que da sustituta, si la hay
-// (las pruebas), o la de verdad sobre la carpeta de trabajo.
+// (las pruebas), o la de verdad sobre la carpeta de trabajo, con las páginas de «Ver los
+// horarios» en temporal (Ejecuciones::temporal).
 Final ejecutar_desde_ventana(Estado& estado, Interfaz& interfaz, const std::function<Final(bool)>& sustituta,
-                             bool exportar);
+                             const std::filesystem::path& temporal, bool exportar);
 
 }  // namespace tts

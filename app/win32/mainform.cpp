@@ -370,7 +370,7 @@ void TMForm::cerrar() {
 
 Final TMForm::ejecutar(bool exportar) {
   if (terminada_) return Final::sin_archivo;
-  return ejecutar_desde_ventana(estado_, interfaz_, entorno_.ejecutar, exportar);
+  return ejecutar_desde_ventana(estado_, interfaz_, entorno_.ejecutar, entorno_.temporal, exportar);
 }
 
 Final TMForm::BExportarClick() { return ejecutar(true); }

@@ -32,6 +32,9 @@ struct Entorno {
   std::vector<std::filesystem::path> paginas_ayuda;
   // Sustituye a las ejecuciones de verdad (true: exportación); vacío en el programa.
   std::function<Final(bool exportar)> ejecutar;
+  // Dónde van las páginas de «Ver los horarios» (Ejecuciones::temporal); vacío en el programa:
+  // en la carpeta temporal del usuario.
+  std::filesystem::path temporal;
   // Se llama cuando la ventana anfitriona ha desaparecido, antes de cerrar (el programa
   // deja de mostrar diálogos).
   std::function<void()> anfitrion_perdido;

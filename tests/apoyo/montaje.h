@@ -25,6 +25,11 @@ struct BaseMontaje {
   std::filesystem::path bandera() const { return carpeta / "Tamsel.ini"; }
   // La carpeta del ejecutable en las pruebas: bin/, con share/transtamsobrelova al lado.
   std::filesystem::path programa() const { return carpeta / "bin"; }
+  // La carpeta temporal de la ventana (la de las páginas de «Ver los horarios»), que existe.
+  std::filesystem::path temporal() const {
+    std::filesystem::create_directories(carpeta / "temporal");
+    return carpeta / "temporal";
+  }
 
   // El Entorno de la ventana (el de Qt o el de Win32) con esos argumentos; con reales,
   // detrás están las ejecuciones de verdad; si no, unas que sólo apuntan cuál se pidió y
@@ -36,6 +41,7 @@ struct BaseMontaje {
     e.bandera = bandera();
     e.terminar = [this] { ++terminaciones; };
     e.paginas_ayuda = paginas_ayuda(programa());
+    e.temporal = temporal();
     if (!reales) {
       e.ejecutar = [this](bool exportar) {
         ejecutadas.emplace_back(exportar ? "exportar" : "importar");

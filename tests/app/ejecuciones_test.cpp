@@ -7,10 +7,14 @@
 #include <functional>
 #include <map>
 
+#include "app/ejecuciones/ver_horarios.h"
+#include "comun/fallos.h"
+#include "comun/rutas.h"
 #include "comun/texto.h"
 #include "tables/carpeta.h"
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/apoyo/centro_minimo.h"
 #include "tests/apoyo/interfaz_falsa.h"
 #include "xml/documento.h"
 
@@ -19,56 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using prueba::CarpetaTemporal;
+using prueba::escribir_soluc;
 using prueba::InterfazFalsa;
 
-const char* const kCentro = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
-<SERVICIO modulo="HORARIOS" tipo="E" autor="X" fecha="01/01/2024 10:00:00">
-  <BLOQUE_DATOS>
-    <grupo_datos seq="ANNO_ACADEMICO">
-      <dato nombre_dato="C_ANNO">2023</dato>
-    </grupo_datos>
-    <grupo_datos seq="CURSOS_DEL_CENTRO" registros="1">
-      <grupo_datos seq="CURSO_1">
-        <dato nombre_dato="X_OFERTAMATRIG">212306</dato>
-        <dato nombre_dato="D_OFERTAMATRIG">1 de ESO</dato>
-      </grupo_datos>
-    </grupo_datos>
-    <grupo_datos seq="UNIDADES" registros="1">
-      <grupo_datos seq="UNIDAD_1">
-        <dato nombre_dato="X_UNIDAD">27301856</dato>
-        <dato nombre_dato="T_NOMBRE">1ESOA</dato>
-        <dato nombre_dato="X_OFERTAMATRIG">212306</dato>
-      </grupo_datos>
-    </grupo_datos>
-    <grupo_datos seq="MATERIAS" registros="1">
-      <grupo_datos seq="MATERIA_1">
-        <dato nombre_dato="X_OFERTAMATRIG">212306</dato>
-        <dato nombre_dato="D_MATERIAC">Lengua</dato>
-        <dato nombre_dato="X_MATERIAOMG">3408911</dato>
-        <dato nombre_dato="N_HORAS">4</dato>
-      </grupo_datos>
-    </grupo_datos>
-    <grupo_datos seq="EMPLEADOS" registros="1">
-      <grupo_datos seq="EMPLEADO_1">
-        <dato nombre_dato="X_EMPLEADO">1269328</dato>
-        <dato nombre_dato="F_TOMAPOS">01/09/1996</dato>
-        <dato nombre_dato="X_PUESTO">1</dato>
-        <dato nombre_dato="APELLIDO1">García</dato>
-        <dato nombre_dato="APELLIDO2">López</dato>
-        <dato nombre_dato="NOMBRE">Ana</dato>
-      </grupo_datos>
-    </grupo_datos>
-    <grupo_datos seq="TRAMOS_HORARIOS" registros="1">
-      <grupo_datos seq="TRAMO_1">
-        <dato nombre_dato="X_TRAMO">837716</dato>
-        <dato nombre_dato="T_HORCEN">1ª</dato>
-        <dato nombre_dato="N_INICIO">510</dato>
-        <dato nombre_dato="N_FIN">565</dato>
-      </grupo_datos>
-    </grupo_datos>
-  </BLOQUE_DATOS>
-</SERVICIO>
-)";
+const char* const kCentro = prueba::kCentroMinimo;
 
 const std::vector<std::string> kTablas = {"ASIGNOMT", "PROFT", "AULAT", "CURSOST", "GRUPOST", "ASIGT", "DIASHORAST",
                                           "DIASHORAST2"};
@@ -331,26 +289,6 @@ TEST(Exportacion, ArchivoReguardadoEnUtf8DaLasMismasTablas) {
       << reguardado.interfaz.ultimo_informe;
 }
 
-// SOLUC con una clase del único profesor, en el día 1 y la hora 1, más una sin día.
-void escribir_soluc(const fs::path& carpeta) {
-  const DefinicionCampo campos[] = {DefinicionCampo::caracter("PROF", 4), DefinicionCampo::entero("DIA"),
-                                    DefinicionCampo::entero("HORA"), DefinicionCampo::caracter("ASIG", 4),
-                                    DefinicionCampo::caracter("CODGRUPO", 4), DefinicionCampo::caracter("AULA", 4)};
-  Tabla::crear(carpeta / "SOLUC.DBF", campos);
-  auto t = Tabla::abrir(carpeta / "SOLUC.DBF", Modo::exclusivo);
-  for (int dia : {1, 0}) {
-    t.anadir();
-    t.poner("PROF", "GLA");
-    t.poner("DIA", dia);
-    t.poner("HORA", 1);
-    t.poner("ASIG", "Leng");
-    t.poner("CODGRUPO", "1ESO");
-    t.poner("AULA", "A1");
-    t.grabar();
-  }
-  t.cerrar();
-}
-
 TEST(Importacion, IdaYVueltaEscribeElResultadoJuntoAlOrigen) {
   Banco b;
   b.responder(b.origen);
@@ -391,6 +329,150 @@ TEST(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
   EXPECT_EQ(b.interfaz.cursor, 0);
   b.cancelar();
   EXPECT_EQ(b.ej.BExportarClick(), Final::finalizado);
+}
+
+// «Ver los horarios» en la caja del final: sólo tras una importación correcta. La página del
+// resultado se escribe en la carpeta de las páginas, sólo del usuario, nunca junto al
+// resultado ni en la carpeta de trabajo, y se abre; otra pulsación la vuelve a escribir con el
+// mismo nombre.
+TEST(VerLosHorarios, EscribeLaPaginaFueraDeLaCarpetaDelResultadoYLaAbre) {
+  Banco b;
+  CarpetaTemporal temporal;
+  b.ej.temporal = temporal.ruta();
+  b.responder(b.origen);
+  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+  EXPECT_TRUE(b.interfaz.ultimas_acciones.empty()) << "la exportación no ofrece nada más";
+  escribir_soluc(b.trabajo);
+  b.cancelar();
+  ASSERT_EQ(b.ej.BImportarClick(), Final::finalizado);
+  ASSERT_EQ(b.interfaz.ultimas_acciones.size(), 1u);
+  EXPECT_EQ(b.interfaz.ultimas_acciones[0].texto, "Ver los horarios");
+  const auto antes = prueba::arbol(b.tmp.ruta());
+  const int esperas = b.interfaz.cursores_espera;
+
+  b.interfaz.ultimas_acciones[0].hacer();
+  EXPECT_EQ(b.interfaz.errores, std::vector<std::string>{});
+  ASSERT_EQ(b.interfaz.abiertos.size(), 1u);
+  const fs::path pagina = b.interfaz.abiertos[0];
+  const fs::path carpeta = pagina.parent_path();
+  EXPECT_EQ(carpeta.parent_path(), temporal.ruta());
+  EXPECT_EQ(carpeta.filename().string().rfind("TransTamsoBrelova", 0), 0u) << carpeta;
+  const std::string nombre = pagina.filename().string();
+  EXPECT_EQ(nombre.rfind("ResultadoTamsocentro-", 0), 0u) << nombre;
+  EXPECT_EQ(nombre.size(), std::string("ResultadoTamsocentro-12345678.html").size()) << nombre;
+  if (prueba::en_posix()) {
+    EXPECT_EQ(fs::status(carpeta).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+        << "sólo el usuario entra en la carpeta de las páginas";
+  }
+  const std::string html = prueba::leer_archivo(pagina);
+  EXPECT_NE(html.find("Horarios del resultado «ResultadoTamsocentro.xml»"), std::string::npos);
+  EXPECT_NE(html.find("García López, Ana"), std::string::npos) << "la rejilla del profesor, con su nombre";
+  EXPECT_EQ(prueba::arbol(b.tmp.ruta()), antes) << "nada junto al resultado ni en la carpeta de trabajo";
+  EXPECT_EQ(b.interfaz.cursor, 0);
+  EXPECT_EQ(b.interfaz.cursores_espera, esperas + 1);
+
+  // Otra vez: la misma página, escrita de nuevo, y nada más en la carpeta.
+  prueba::escribir_archivo(pagina, "vieja");
+  b.interfaz.ultimas_acciones[0].hacer();
+  EXPECT_EQ(b.interfaz.abiertos, (std::vector<fs::path>{pagina, pagina}));
+  EXPECT_EQ(prueba::leer_archivo(pagina), html);
+  EXPECT_EQ(prueba::arbol(carpeta).size(), 1u);
+}
+
+// El nombre de la página: el del resultado y una marca de su ruta completa, siempre la misma;
+// otro resultado del mismo nombre en otra carpeta no pisa su página; un nombre largo se corta
+// sin partir una letra.
+TEST(VerLosHorarios, ElNombreDeLaPaginaSaleDelResultado) {
+  const fs::path fija = prueba::en_posix() ? fs::path("/srv/datos/ResultadoTamsocentro.xml")
+                                           : fs::path("C:\\datos\\ResultadoTamsocentro.xml");
+  EXPECT_EQ(nombre_pagina_horarios(fija).string(), prueba::en_posix() ? "ResultadoTamsocentro-e5fba6a5.html"
+                                                                      : "ResultadoTamsocentro-71172104.html");
+  const fs::path relativa = fs::path("datos") / "ResultadoTamsocentro.xml";
+  EXPECT_EQ(nombre_pagina_horarios(relativa), nombre_pagina_horarios(fs::absolute(relativa)));
+  EXPECT_NE(nombre_pagina_horarios(relativa), nombre_pagina_horarios(fs::path("otros") / "ResultadoTamsocentro.xml"));
+  std::string largo;
+  for (int i = 0; i < 40; ++i) largo += "ñ";  // 80 bytes
+  const std::string nombre = texto_ruta(nombre_pagina_horarios(ruta_de_texto(largo + ".xml")));
+  EXPECT_EQ(nombre.substr(0, nombre.size() - std::string("-12345678.html").size()), largo.substr(0, 64));
+}
+
+// Lo que no deja escribir la página se dice por la caja de error, sin abrir nada ni dejar nada
+// junto al resultado; lo que no la abre, como la ayuda: nombrándola, y la página queda para
+// abrirla a mano.
+TEST(VerLosHorarios, SiNoSePuedeEscribirOAbrirLoDice) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(Banco&, const fs::path& temporal)> preparar;  // tras la importación
+    std::vector<std::string> en_mensaje;
+    const char* temporal = "";  // la carpeta temporal, dentro de la de la prueba
+  };
+  std::vector<Caso> casos = {
+      {"la carpeta temporal no existe", [](Banco&, const fs::path&) {},
+       {"No se puede preparar la carpeta «", "no-existe", "» para la página de los horarios (la ruta no existe)"},
+       "no-existe"},
+      {"el resultado ya no está",
+       [](Banco& b, const fs::path&) { fs::remove(b.tmp / "ResultadoTamsocentro.xml"); },
+       {"El archivo de resultado «", "ResultadoTamsocentro.xml» no existe"}},
+      {"el origen ya no está", [](Banco& b, const fs::path&) { fs::remove(b.origen); },
+       {"centro.xml» no existe"}},
+  };
+  if (prueba::en_posix()) {
+    casos.push_back({"la carpeta de las páginas está abierta a otros",
+                     [](Banco&, const fs::path& t) {
+                       fs::permissions(carpeta_paginas(t), fs::perms::all);
+                     },
+                     {"La carpeta «", "» de la página de los horarios no es sólo de este usuario"}});
+  }
+#ifdef TTS_FALLOS
+  casos.push_back({"el disco se llena al escribir la página",
+                   [](Banco&, const fs::path&) { fallos::armar(1, fallos::Fallo::disco_lleno); },
+                   {"No se puede escribir la página «", "ResultadoTamsocentro-", "(no queda espacio en el disco)"}});
+#endif
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Banco b;
+    CarpetaTemporal temporal;
+    b.ej.temporal = temporal / c.temporal;
+    b.responder(b.origen);
+    ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+    escribir_soluc(b.trabajo);
+    b.cancelar();
+    ASSERT_EQ(b.ej.BImportarClick(), Final::finalizado);
+    ASSERT_EQ(b.interfaz.ultimas_acciones.size(), 1u);
+    c.preparar(b, temporal.ruta());
+    const auto antes = prueba::arbol(b.tmp.ruta());
+    b.interfaz.ultimas_acciones[0].hacer();
+#ifdef TTS_FALLOS
+    fallos::desarmar();
+#endif
+    ASSERT_EQ(b.interfaz.errores.size(), 1u);
+    for (const std::string& parte : c.en_mensaje)
+      EXPECT_NE(b.interfaz.errores[0].find(parte), std::string::npos) << parte << " en " << b.interfaz.errores[0];
+    EXPECT_TRUE(b.interfaz.abiertos.empty());
+    EXPECT_EQ(b.interfaz.cursor, 0);
+    EXPECT_EQ(prueba::arbol(b.tmp.ruta()), antes);
+    for (const auto& e : fs::recursive_directory_iterator(temporal.ruta()))
+      EXPECT_FALSE(e.is_regular_file()) << "queda " << e.path();
+  }
+
+  // Nada la abre: la queja de siempre, con la página, que queda escrita.
+  Banco b;
+  CarpetaTemporal temporal;
+  b.ej.temporal = temporal.ruta();
+  b.responder(b.origen);
+  ASSERT_EQ(b.ej.BExportarClick(), Final::finalizado);
+  escribir_soluc(b.trabajo);
+  b.cancelar();
+  ASSERT_EQ(b.ej.BImportarClick(), Final::finalizado);
+  b.interfaz.nada_se_abre = true;
+  b.interfaz.ultimas_acciones.at(0).hacer();
+  ASSERT_EQ(b.interfaz.abiertos.size(), 1u);
+  const fs::path pagina = b.interfaz.abiertos[0];
+  EXPECT_EQ(b.interfaz.errores,
+            std::vector<std::string>{"No se ha podido abrir la página de los horarios «" + texto_ruta(pagina) +
+                                     "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno "
+                                     "instalado). Ábrala con el navegador que tenga, o instale uno."});
+  EXPECT_TRUE(fs::is_regular_file(pagina));
 }
 
 // Una cabecera dBase III con n campos de caracteres de la anchura dada, sin registros detrás:

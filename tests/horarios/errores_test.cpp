@@ -70,6 +70,28 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
        [](Carpeta& c) { return c.tmp / "cortado.xml"; }, origen, pagina,
        {"El archivo «{tmp}|cortado.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta "
         "en la línea 3): está cortado o incompleto"}},
+      // Cortado tras cerrar un dato, o a media etiqueta: queda abierta la entrada, no el dato.
+      {"el resultado está cortado tras un dato",
+       escribir("tras-dato.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">\n<grupo_datos>\n"
+                                 "<grupo_datos>\n<dato>1</dato>\n"),
+       [](Carpeta& c) { return c.tmp / "tras-dato.xml"; }, origen, pagina,
+       {"«{tmp}|tras-dato.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta en la "
+        "línea 5): está cortado o incompleto"}},
+      {"el resultado está cortado a media etiqueta",
+       escribir("media.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">\n<grupo_datos>\n"
+                             "<grupo_datos>\n<dato>1</dato>\n<"),
+       [](Carpeta& c) { return c.tmp / "media.xml"; }, origen, pagina,
+       {"«{tmp}|media.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta en la línea "
+        "5): está cortado o incompleto"}},
+      {"el resultado tiene un texto desmedido",
+       escribir("largo.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\"><grupo_datos><grupo_datos>"
+                             "<dato nombre_dato=\"X_TRAMO\">" + std::string(10000001, 'x') + "</dato>"),
+       [](Carpeta& c) { return c.tmp / "largo.xml"; }, origen, pagina,
+       {"El archivo «{tmp}|largo.xml» tiene un texto de más de 10000000 bytes en la línea 3"}},
+      {"el resultado tiene un carácter nulo",
+       escribir("nulo.xml", std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<SERVICIO>\0</SERVICIO>", 67)),
+       [](Carpeta& c) { return c.tmp / "nulo.xml"; }, origen, pagina,
+       {"El archivo «{tmp}|nulo.xml» no es un XML válido (línea 2, columna 11): tiene un carácter que XML no admite"}},
       {"el resultado tiene algo tras su raíz", escribir("pegado.xml", "<SERVICIO/>\n<otro/>"),
        [](Carpeta& c) { return c.tmp / "pegado.xml"; }, origen, pagina,
        {"El archivo «{tmp}|pegado.xml» no es un XML válido (línea 2", "hay contenido después del final del documento"}},

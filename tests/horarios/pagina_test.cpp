@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/texto.h"
 #include "horarios/horarios.h"
 #include "tests/apoyo/apoyo.h"
 
@@ -186,6 +187,55 @@ TEST(CentroRaro, LaListaDeLoQueRevisarNombraCadaCasoYEnlazaSuRejilla) {
   EXPECT_EQ(p.textos("p3", "li"),
             (std::vector<std::string>{"miércoles, tramo «T9» (horas 10:00–10:55): Matemáticas, 1A, Aula 1",
                                       "jueves, sin tramo (horas 08:00–08:55): Matemáticas, 1A, Aula 1"}));
+}
+
+// El mismo resultado da la misma página, byte a byte, como lo escribió la importación
+// (windows-1252, con letras de un byte), vuelto a guardar en UTF-8 por un editor sin cambiar
+// su declaración, o guardado en UTF-8 con su declaración; también cuando lo que no es ASCII
+// llega tras mucho ASCII (un comentario largo al principio), y sin nada que no sea ASCII.
+TEST(CentroRaro, CadaCodificacionDelResultadoDaLaMismaPagina) {
+  CentroRaro c;
+  escribir_pagina_horarios(c.resultado, c.origen, c.pagina);
+  const std::string esperada = prueba::leer_archivo(c.pagina);
+  const std::string original = prueba::leer_archivo(c.resultado);
+  ASSERT_NE(original.find("S\xF3tano"), std::string::npos) << "el resultado de prueba lleva una letra de un byte";
+  const std::string utf8 = cp1252_a_utf8(original);
+  const auto con_declaracion = [](std::string texto, const std::string& codificacion) {
+    const auto desde = texto.find("encoding=\"") + 10;
+    texto.replace(desde, texto.find('"', desde) - desde, codificacion);
+    return texto;
+  };
+  const auto con_relleno = [](std::string texto) {
+    return texto.insert(texto.find("?>") + 2, "\n<!--" + std::string(300000, '.') + "-->");
+  };
+  std::string ascii = original;
+  for (std::size_t p = ascii.find("S\xF3tano"); p != std::string::npos; p = ascii.find("S\xF3tano")) ascii.replace(p, 6, "Sotano");
+  const struct {
+    const char* nombre;
+    std::string bytes;
+    bool igual;  // si da la misma página que el original
+  } casos[] = {
+      {"windows-1252", original, true},
+      {"vuelto a guardar en UTF-8", utf8, true},
+      {"UTF-8 con su declaración", con_declaracion(utf8, "UTF-8"), true},
+      {"windows-1252 tras mucho ASCII", con_relleno(original), true},
+      {"vuelto a guardar en UTF-8 tras mucho ASCII", con_relleno(utf8), true},
+      {"sólo ASCII", con_relleno(ascii), false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    CarpetaTemporal otra;
+    const fs::path resultado = otra / "raros-resultado.xml", pagina = otra / "raros.html";
+    prueba::escribir_archivo(resultado, caso.bytes);
+    escribir_pagina_horarios(resultado, c.origen, pagina);
+    const std::string leida = prueba::leer_archivo(pagina);
+    if (caso.igual) {
+      EXPECT_TRUE(leida == esperada);
+    } else {
+      EXPECT_EQ(leida.find("Sótano"), std::string::npos);
+      EXPECT_NE(leida.find(">Sotano<"), std::string::npos);
+    }
+  }
 }
 
 TEST(CentroRaro, CadaCeldaDeUnProfesorConSusBloquesYLaPaginaEsHtmlValido) {

@@ -20,6 +20,7 @@
 #include "app/interfaz_qt.h"
 #include "comun/informe.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/ventana/montaje.h"
 
 namespace tts::prueba {
 namespace {
@@ -39,25 +40,6 @@ Informe parte_largo() {
   for (int n = 1; n <= 400; ++n)
     i.avisa("Tabla AULAT, registro " + std::to_string(n) + ": el código se ha acortado a cuatro caracteres.");
   return i;
-}
-
-QPushButton* boton(QMessageBox& caja, const QString& texto) {
-  for (QAbstractButton* b : caja.buttons())
-    if (b->text() == texto) return qobject_cast<QPushButton*>(b);
-  return nullptr;
-}
-
-// Hace `paso` en cuanto haya un diálogo modal abierto distinto de `salvo` (el que exec deja
-// esperando).
-void cuando_haya_modal(std::function<void(QWidget*)> paso, QWidget* salvo = nullptr) {
-  QTimer::singleShot(0, [paso, salvo] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == salvo) {
-      cuando_haya_modal(paso, salvo);
-      return;
-    }
-    paso(modal);
-  });
 }
 
 TEST(Parte, LaCajaMuestraSuDescripcion) {

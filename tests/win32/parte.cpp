@@ -3,15 +3,18 @@
 // botones; "Ver el parte" abre una vista que se puede agrandar, con barra de desplazamiento y
 // entera dentro del área de trabajo del monitor; "Ver los horarios" hace lo suyo; ninguno de
 // los dos cierra la caja, y "Aceptar" sí. CTest pasa esta batería a 96 y a 144 puntos por
-// pulgada (TTS_PPP). Y la ayuda sin nada que la abra, que lo dice en su caja.
+// pulgada (TTS_PPP). Y la ayuda sin nada que la abra, que lo dice en su caja; y «Ver los
+// horarios» tras una importación de verdad desde el botón de la ventana.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/formulario/ayuda.h"
@@ -19,6 +22,9 @@
 #include "app/win32/vista_parte.h"
 #include "comun/informe.h"
 #include "comun/rutas.h"
+#include "comun/texto.h"
+#include "tables/carpeta.h"
+#include "tests/apoyo/centro_minimo.h"
 #include "tests/win32/apoyo_win32.h"
 
 namespace tts::prueba {
@@ -223,6 +229,88 @@ TEST(ParteWin32, LaAyudaSinNavegadorLoDiceEnSuCaja) {
                         "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno instalado)."),
             std::string::npos)
       << vistos;
+}
+
+// La interfaz de Windows con el diálogo del archivo ya contestado.
+class InterfazConArchivo : public InterfazWin32 {
+ public:
+  InterfazConArchivo(Abridor abridor, std::filesystem::path archivo)
+      : InterfazWin32(std::move(abridor)), archivo_(std::move(archivo)) {}
+  std::optional<std::filesystem::path> pedir_archivo() override { return archivo_; }
+
+ private:
+  std::filesystem::path archivo_;
+};
+
+// Importar con el botón de la ventana: la caja del final lleva «Ver los horarios», que escribe
+// la página en la carpeta de las páginas y la abre sin cerrar la caja; junto al resultado no
+// queda nada.
+TEST(ParteWin32, VerLosHorariosTrasImportarDesdeLaVentana) {
+  if (!bajo_wine()) GTEST_SKIP() << "no se toca la carpeta de trabajo de una máquina de verdad";
+  namespace fs = std::filesystem;
+  Montaje m;
+  const fs::path trabajo = resolver_ruta_windows(kCarpetaTrabajo);
+  fs::create_directories(trabajo);
+  for (const auto& entrada : fs::directory_iterator(trabajo)) fs::remove_all(entrada.path());
+  const fs::path datos = m.carpeta / "datos";
+  fs::create_directories(datos);
+  const fs::path origen = datos / "centro.xml";
+  escribir_archivo(origen, utf8_a_cp1252(kCentroMinimo));
+  {
+    Ejecuciones exportacion(m.estado, m.interfaz, trabajo);
+    m.interfaz.respuestas.push_back(origen);
+    ASSERT_EQ(exportacion.BExportarClick(), Final::finalizado);
+  }
+  escribir_soluc(trabajo);
+
+  fs::path abierta;
+  std::atomic<bool> hay_abierta = false;
+  InterfazConArchivo interfaz(
+      [&](const fs::path& archivo) {
+        abierta = archivo;
+        hay_abierta = true;
+        return true;
+      },
+      origen);
+  m.ventana = std::make_unique<TMForm>(m.estado, interfaz, m.entorno<Entorno>({}, true), GetModuleHandleW(nullptr));
+  interfaz.poner_ventana(m.ventana->ventana());
+  m.mostrar();
+
+  std::string textos_caja, fallo;
+  bool caja_tras_ver = false;
+  {
+    Usuario usuario([&] {
+      HWND caja = esperar_ventana("TransTamsoBrelova");
+      if (caja == nullptr) {
+        fallo = "no apareció la caja";
+        return;
+      }
+      textos_caja = textos(caja);
+      PostMessageW(caja, TDM_CLICK_BUTTON, kIdPrimeraAccion, 0);
+      if (!esperar([&] { return hay_abierta.load(); })) {
+        fallo = "no se abrió nada";
+        // Una caja de error encima de la del final (la del final queda inactiva): se lee y se cierra.
+        if (HWND error = buscar_ventana(GetCurrentProcessId(), "TransTamsoBrelova"); error != nullptr && error != caja) {
+          fallo += ": " + textos(error);
+          PostMessageW(error, TDM_CLICK_BUTTON, IDOK, 0);
+        }
+      }
+      caja_tras_ver = IsWindowVisible(caja) != FALSE;
+      PostMessageW(caja, TDM_CLICK_BUTTON, IDOK, 0);
+    });
+    SendMessageW(m.ventana->control("BImportar"), BM_CLICK, 0, 0);
+  }
+  ASSERT_EQ(fallo, "");
+  for (const char* texto : {"Proceso finalizado", "Aceptar", "Ver el parte", "Ver los horarios"})
+    EXPECT_NE(textos_caja.find(texto), std::string::npos) << texto << " en " << textos_caja;
+  EXPECT_TRUE(caja_tras_ver) << "«Ver los horarios» no cierra la caja";
+  EXPECT_EQ(abierta.parent_path().parent_path(), m.temporal());
+  EXPECT_EQ(abierta.filename().string().rfind("ResultadoTamsocentro-", 0), 0u) << abierta;
+  EXPECT_NE(leer_archivo(abierta).find("García López, Ana"), std::string::npos);
+  std::vector<std::string> junto;
+  for (const auto& e : fs::directory_iterator(datos)) junto.push_back(e.path().filename().string());
+  std::sort(junto.begin(), junto.end());
+  EXPECT_EQ(junto, (std::vector<std::string>{"ResultadoTamsocentro.xml", "centro.xml"}));
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "app/ejecuciones/proteccion.h"
+
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "comun/archivos.h"
+#include "comun/error.h"
+#include "comun/rutas.h"
+
+namespace tts {
+
+namespace fs = std::filesystem;
+
+bool sin_salirse(Interfaz& interfaz, const Informe* informe, const std::function<void()>& trabajo) {
+  try {
+    trabajo();
+    return true;
+  } catch (const Error& e) {
+    interfaz.error(e.what(), informe);
+  } catch (const fs::filesystem_error& e) {
+    // El motivo en castellano, no el texto del sistema.
+    interfaz.error("Error del sistema de archivos" +
+                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
+                       motivo_sistema(e.code()),
+                   informe);
+  } catch (const std::bad_alloc&) {
+    interfaz.error("No hay memoria suficiente para terminar el proceso.", informe);
+  } catch (const std::exception& e) {
+    interfaz.error("Error inesperado: " + std::string(e.what()), informe);
+  }
+  return false;
+}
+
+}  // namespace tts
