@@ -146,7 +146,7 @@ void EscrituraXml::abrir(Nodo elemento) {
 
 void EscrituraXml::escribir(Nodo elemento) {
   escribir_y_conservar(elemento);
-  impl_->documento.liberar(elemento);
+  AccesoLibxml2::liberar(impl_->documento, elemento);
 }
 
 void EscrituraXml::escribir_y_conservar(Nodo elemento) {
