@@ -67,9 +67,8 @@ void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e) {
   for (fs::path p = e.ruta(); !p.empty() && p.has_relative_path(); p = p.parent_path()) {
     if (p.filename() != kNombrePreparacion) continue;
     throw ErrorArchivo("No se pueden escribir las tablas nuevas en " + en_la_carpeta(p.parent_path()) + " (" +
-                           e.motivo() +
-                           "). Compruebe que queda espacio en el disco y que puede escribir en esa carpeta, y vuelva "
-                           "a exportar: las tablas que tiene quedan como estaban.",
+                           e.motivo() + ")." + que_hacer(e.motivo(), "vuelva a exportar") +
+                           " Las tablas que tiene quedan como estaban.",
                        e.motivo(), e.ruta());
   }
   throw e;
