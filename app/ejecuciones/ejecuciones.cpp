@@ -90,13 +90,17 @@ static Final con_parte_de_error(Interfaz& interfaz, Informe& informe, Trabajo&& 
   } catch (const fs::filesystem_error& e) {
     // El motivo en castellano, no el texto del sistema.
     interfaz.error("Error del sistema de archivos" +
-                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
-                       motivo_sistema(e.code()),
+                       (e.path1().empty() ? std::string() : " con «" + texto_ruta(e.path1()) + "»") + ": " +
+                       motivo_sistema(e.code()) +
+                       ". Repita la ejecución; si el error vuelve a salir, avise al servicio informático con este mensaje.",
                    &informe);
   } catch (const std::bad_alloc&) {
-    interfaz.error("No hay memoria suficiente para terminar el proceso.", &informe);
+    interfaz.error("No hay memoria suficiente para terminar el proceso. Cierre otros programas y repita la ejecución.",
+                   &informe);
   } catch (const std::exception& e) {
-    interfaz.error("Error inesperado: " + std::string(e.what()), &informe);
+    interfaz.error("Error inesperado: " + std::string(e.what()) +
+                       ". Repita la ejecución; si el error vuelve a salir, avise al servicio informático con este mensaje.",
+                   &informe);
   }
   return Final::error;
 }
