@@ -218,8 +218,9 @@ GuardadoResultado::GuardadoResultado(const std::filesystem::path& destino) : des
   const auto carpeta = destino.parent_path();
   std::error_code ec;
   if (!carpeta.empty() && !std::filesystem::is_directory(carpeta, ec))
-    throw Error(fmt::format("No se puede guardar el resultado «{}»: la carpeta «{}» no existe.", texto_ruta(destino),
-                            texto_ruta(carpeta)));
+    throw Error(fmt::format("No se puede guardar el resultado «{}»: la carpeta «{}» no existe. Compruebe esa carpeta "
+                            "y vuelva a importar.",
+                            texto_ruta(destino), texto_ruta(carpeta)));
   temporal_ = nombre_temporal(destino);
 }
 
@@ -233,9 +234,17 @@ GuardadoResultado::~GuardadoResultado() {
 void GuardadoResultado::confirmar() {
   // El temporal ya está entero y en el disco (EscrituraXml::terminar); se vuelve a volcar
   // antes de ponerlo en lugar del resultado anterior.
-  if (auto motivo = intentar_sustituir(temporal_, destino_))
-    throw Error(fmt::format("No se puede guardar el resultado «{}»: {}.", texto_ruta(destino_), *motivo));
+  if (auto motivo = intentar_sustituir(temporal_, destino_)) no_se_guarda(*motivo);
   confirmado_ = true;
+}
+
+void GuardadoResultado::no_se_guarda(const std::string& motivo) const {
+  // Donde no se puede escribir, el remedio es importar desde otra carpeta; si no, el del motivo.
+  const bool sin_escritura = motivo.starts_with("sin permiso") || motivo.starts_with("el disco");
+  throw Error(fmt::format("No se puede guardar el resultado «{}» ({}).{}", texto_ruta(destino_), motivo,
+                          sin_escritura ? " Copie el archivo XML a una carpeta en la que pueda escribir e importe "
+                                          "desde allí."
+                                        : que_hacer(motivo, "vuelva a importar")));
 }
 
 }  // namespace tts
