@@ -5,18 +5,10 @@
 
 #include "app/formulario/caja.h"
 #include "comun/informe.h"
+#include "tests/apoyo/partes.h"
 
 namespace tts::prueba {
 namespace {
-
-Informe parte_con_avisos() {
-  Informe i;
-  i.informa("ASIGNOMT: 12 filas");
-  i.avisa("El archivo no tiene el grupo EMPLEADOS: la tabla PROFT queda vacía.");
-  i.informa("PROFT: 0 filas");
-  i.avisa("Tabla AULAT, campo ABREV: 2 códigos acortados");
-  return i;
-}
 
 std::vector<std::string> textos(const Caja& caja) {
   std::vector<std::string> t;

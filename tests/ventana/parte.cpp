@@ -20,27 +20,11 @@
 #include "app/interfaz_qt.h"
 #include "comun/informe.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/apoyo/partes.h"
 #include "tests/ventana/montaje.h"
 
 namespace tts::prueba {
 namespace {
-
-Informe parte_con_avisos() {
-  Informe i;
-  i.informa("ASIGNOMT: 12 filas");
-  i.avisa("El archivo no tiene el grupo EMPLEADOS: la tabla PROFT queda vacía.");
-  i.informa("PROFT: 0 filas");
-  i.avisa("Tabla AULAT, campo ABREV: 2 códigos acortados");
-  return i;
-}
-
-// Un parte largo, como el de un centro grande con muchos avisos: más de lo que cabe en pantalla.
-Informe parte_largo() {
-  Informe i;
-  for (int n = 1; n <= 400; ++n)
-    i.avisa("Tabla AULAT, registro " + std::to_string(n) + ": el código se ha acortado a cuatro caracteres.");
-  return i;
-}
 
 TEST(Parte, LaCajaMuestraSuDescripcion) {
   const Informe informe = parte_con_avisos();

@@ -25,6 +25,7 @@
 #include "comun/texto.h"
 #include "tables/carpeta.h"
 #include "tests/apoyo/centro_minimo.h"
+#include "tests/apoyo/partes.h"
 #include "tests/win32/apoyo_win32.h"
 
 namespace tts::prueba {
@@ -33,14 +34,6 @@ namespace {
 // Vueltas de espera de 25 ms antes de dar la caja por perdida (la prueba falla; no mide
 // tiempos).
 constexpr int kVueltas = 2400;
-
-Informe parte_largo() {
-  Informe i;
-  i.informa("ASIGNOMT: 12 filas");
-  for (int n = 1; n <= 300; ++n)
-    i.avisa("Tabla AULAT, registro " + std::to_string(n) + ": el código se ha acortado a cuatro caracteres.");
-  return i;
-}
 
 // Espera a que haya una ventana de este proceso con ese título; nula si no llega.
 HWND esperar_ventana(const std::string& titulo) {
@@ -172,28 +165,36 @@ TEST(ParteWin32, LaCajaYLaVistaDelParte) {
   EXPECT_EQ(m.texto, esperado);
 }
 
+// Muestra una caja con `mostrar` mientras otro hilo, como el usuario, espera a que aparezca,
+// lee sus textos y pulsa «Aceptar». Los textos vistos; vacío (y la prueba falla) si no apareció.
+std::string leer_y_aceptar(const std::function<void()>& mostrar) {
+  std::string vistos;
+  bool vista = false;
+  {
+    Usuario usuario([&] {
+      HWND caja = esperar_ventana("TransTamsoBrelova");
+      if (caja == nullptr) return;
+      vista = true;
+      vistos = textos(caja);
+      PostMessageW(caja, TDM_CLICK_BUTTON, IDOK, 0);
+    });
+    mostrar();
+  }
+  EXPECT_TRUE(vista) << "no apareció la caja";
+  return vistos;
+}
+
 // La caja de "No existe archivo" y la de un error sin parte: su texto y sólo "Aceptar".
 TEST(ParteWin32, LasCajasSinParteSoloTienenAceptar) {
   InterfazWin32 interfaz([](const std::filesystem::path&) { return true; });
   for (bool es_error : {false, true}) {
-    std::string vistos, fallo;
-    {
-      Usuario usuario([&] {
-        HWND caja = esperar_ventana("TransTamsoBrelova");
-        if (caja == nullptr) {
-          fallo = "no apareció la caja";
-          return;
-        }
-        vistos = textos(caja);
-        PostMessageW(caja, TDM_CLICK_BUTTON, IDOK, 0);
-      });
+    const std::string vistos = leer_y_aceptar([&] {
       if (es_error) {
         interfaz.error("No se puede leer el archivo.", nullptr);
       } else {
         interfaz.mensaje("No existe archivo", nullptr);
       }
-    }
-    ASSERT_EQ(fallo, "");
+    });
     EXPECT_NE(vistos.find(es_error ? "No se puede leer el archivo." : "No existe archivo"), std::string::npos) << vistos;
     EXPECT_NE(vistos.find("Aceptar"), std::string::npos) << vistos;
     EXPECT_EQ(vistos.find("Ver el parte"), std::string::npos) << vistos;
@@ -210,20 +211,7 @@ TEST(ParteWin32, LaAyudaSinNavegadorLoDiceEnSuCaja) {
     intentados.push_back(archivo);
     return false;
   });
-  std::string vistos, fallo;
-  {
-    Usuario usuario([&] {
-      HWND caja = esperar_ventana("TransTamsoBrelova");
-      if (caja == nullptr) {
-        fallo = "no apareció la caja";
-        return;
-      }
-      vistos = textos(caja);
-      PostMessageW(caja, TDM_CLICK_BUTTON, IDOK, 0);
-    });
-    pedir_ayuda(interfaz, {pagina});
-  }
-  ASSERT_EQ(fallo, "");
+  const std::string vistos = leer_y_aceptar([&] { pedir_ayuda(interfaz, {pagina}); });
   EXPECT_EQ(intentados, std::vector<std::filesystem::path>{pagina});
   EXPECT_NE(vistos.find("No se ha podido abrir la página de ayuda «" + texto_ruta(pagina) +
                         "»: ningún navegador de este equipo la ha abierto (quizá no hay ninguno instalado)."),
