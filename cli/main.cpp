@@ -37,13 +37,8 @@ int uso_incorrecto(const std::string& que) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  CLI::App app{"Lleva los datos de un centro entre el archivo XML de la administración y las tablas dBase del "
-               "programa de horarios.",
-               "transtamso"};
+// La ayuda de CLI11 con sus rótulos en castellano.
+void en_castellano(CLI::App& app) {
   auto formato = app.get_formatter();
   formato->label("Usage", "Uso");
   formato->label("OPTIONS", "OPCIONES");
@@ -56,36 +51,84 @@ int main(int argc, char** argv) {
   formato->label("TEXT", "TEXTO");
   app.option_defaults()->group("Opciones");
   app.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+}
+
+CLI::App* orden(CLI::App& app, const std::string& nombre, const std::string& descripcion) {
+  auto* o = app.add_subcommand(nombre, descripcion);
+  o->group("Órdenes");
+  o->option_defaults()->group("Opciones");
+  o->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+  o->ignore_case();
+  return o;
+}
+
+// Las tres órdenes y lo que cada una recoge de sus argumentos.
+struct Ordenes {
+  std::string archivo, carpeta;         // exportar e importar
+  std::string resultado, origen, html;  // horarios
+  CLI::App* exportar = nullptr;
+  CLI::App* importar = nullptr;
+  CLI::App* horarios = nullptr;
+
+  explicit Ordenes(CLI::App& app) {
+    exportar = orden(app, "exportar", "Del archivo XML de la administración a las tablas de intercambio");
+    importar = orden(app, "importar", "De la solución SOLUC y las tablas al XML de resultado");
+    for (auto* o : {exportar, importar}) {
+      o->add_option("archivo", archivo, "El archivo XML de la administración")->required()->type_name("ARCHIVO.xml");
+      o->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
+    }
+    horarios = orden(app, "horarios",
+                     "Del XML de resultado a una página con la semana de cada profesor, "
+                     "unidad y dependencia, y lo que conviene revisar");
+    horarios->add_option("resultado", resultado, "El XML de resultado de la importación")
+        ->required()
+        ->type_name("RESULTADO.xml");
+    horarios->add_option("--origen", origen, "El archivo XML de la administración del que salió el resultado")
+        ->required()
+        ->type_name("ARCHIVO.xml");
+    horarios->add_option("--html", html, "La página que se escribe (por defecto, junto al resultado con .html)")
+        ->type_name("PAGINA.html");
+  }
+};
+
+// Exportar o importar, como los botones de la ventana; el código de salida.
+int ejecutar(const Ordenes& o, std::ostream& salida, std::ostream& errores) {
+  namespace fs = std::filesystem;
+  fs::path destino;
+  if (o.carpeta.empty()) {
+    destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);
+  } else {
+    destino = tts::ruta_de_texto(o.carpeta);
+    if (const auto problema = tts::problema_carpeta(destino)) {
+      errores << *problema << std::endl;
+      return 1;
+    }
+  }
+  // La ruta del archivo, completa, como la daría el diálogo.
+  std::error_code ec;
+  const fs::path dado = tts::ruta_de_texto(o.archivo);
+  const fs::path absoluto = fs::absolute(dado, ec);
+  tts::InterfazConsola interfaz(ec ? dado : absoluto, salida, errores);
+  tts::Estado estado;
+  tts::Ejecuciones ejecuciones{estado, interfaz, destino};
+  switch (o.exportar->parsed() ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick()) {
+    case tts::Final::finalizado: return 0;
+    case tts::Final::sin_archivo: return 3;
+    case tts::Final::error: return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Lleva los datos de un centro entre el archivo XML de la administración y las tablas dBase del "
+               "programa de horarios.",
+               "transtamso"};
+  en_castellano(app);
   app.set_version_flag("-V,--version", std::string("transtamso ") + TTS_VERSION, "Muestra la versión y termina");
   app.require_subcommand(1);
-
-  std::string archivo;
-  std::string carpeta;
-  auto* exportar = app.add_subcommand("exportar", "Del archivo XML de la administración a las tablas de intercambio");
-  auto* importar = app.add_subcommand("importar", "De la solución SOLUC y las tablas al XML de resultado");
-  for (auto* orden : {exportar, importar}) {
-    orden->group("Órdenes");
-    orden->option_defaults()->group("Opciones");
-    orden->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
-    orden->ignore_case();
-    orden->add_option("archivo", archivo, "El archivo XML de la administración")->required()->type_name("ARCHIVO.xml");
-    orden->add_option("--carpeta", carpeta, "Carpeta de las tablas (por defecto C:\\QTEMP)")->type_name("DIR");
-  }
-  std::string resultado;
-  std::string origen;
-  std::string html;
-  auto* horarios = app.add_subcommand("horarios", "Del XML de resultado a una página con la semana de cada profesor, "
-                                                  "unidad y dependencia, y lo que conviene revisar");
-  horarios->group("Órdenes");
-  horarios->option_defaults()->group("Opciones");
-  horarios->set_help_flag("-h,--help", "Muestra esta ayuda y termina");
-  horarios->ignore_case();
-  horarios->add_option("resultado", resultado, "El XML de resultado de la importación")->required()->type_name("RESULTADO.xml");
-  horarios->add_option("--origen", origen, "El archivo XML de la administración del que salió el resultado")
-      ->required()
-      ->type_name("ARCHIVO.xml");
-  horarios->add_option("--html", html, "La página que se escribe (por defecto, junto al resultado con .html)")
-      ->type_name("PAGINA.html");
+  Ordenes ordenes(app);
 
   // Los argumentos en UTF-8 (en Windows, de la línea de órdenes en UTF-16).
   std::vector<std::string> argumentos = tts::argumentos_utf8(argc, argv);
@@ -107,33 +150,11 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (horarios->parsed()) {
-      tts::orden_horarios(resultado, origen, html, salida);
+    if (ordenes.horarios->parsed()) {
+      tts::orden_horarios(ordenes.resultado, ordenes.origen, ordenes.html, salida);
       return 0;
     }
-    fs::path destino;
-    if (carpeta.empty()) {
-      destino = tts::resolver_ruta_windows(tts::kCarpetaTrabajo);
-    } else {
-      destino = tts::ruta_de_texto(carpeta);
-      if (const auto problema = tts::problema_carpeta(destino)) {
-        errores << *problema << std::endl;
-        return 1;
-      }
-    }
-    // La ruta del archivo, completa, como la daría el diálogo.
-    std::error_code ec;
-    const fs::path dado = tts::ruta_de_texto(archivo);
-    const fs::path absoluto = fs::absolute(dado, ec);
-    tts::InterfazConsola interfaz(ec ? dado : absoluto, salida, errores);
-    tts::Estado estado;
-    tts::Ejecuciones ejecuciones{estado, interfaz, destino};
-    const tts::Final final = exportar->parsed() ? ejecuciones.BExportarClick() : ejecuciones.BImportarClick();
-    switch (final) {
-      case tts::Final::finalizado: return 0;
-      case tts::Final::sin_archivo: return 3;
-      case tts::Final::error: return 1;
-    }
+    return ejecutar(ordenes, salida, errores);
   } catch (const tts::Error& e) {
     errores << e.what() << std::endl;
   } catch (const std::exception& e) {
