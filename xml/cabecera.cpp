@@ -1,5 +1,8 @@
 #include "xml/cabecera.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "comun/error.h"
 #include "comun/texto.h"
 #include "xml/codificaciones.h"
@@ -222,7 +225,19 @@ void RevisionCabecera::comprobar_utf8(std::string_view trozo, bool final) {
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(trozo.data());
   for (std::size_t i = 0; i < trozo.size();) {
+    // Lo corriente es ASCII: ocho bytes de una vez mientras lo sean.
+    if (i + 8 <= trozo.size()) {
+      constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+      std::uint64_t ocho;
+      std::memcpy(&ocho, bytes + i, 8);
+      if ((ocho & kAltos) == 0) {
+        if (((ocho - kUnos) & ~ocho & kAltos) != 0) nulo_ = true;
+        i += 8;
+        continue;
+      }
+    }
     if (bytes[i] < 0x80) {
+      if (bytes[i] == 0) nulo_ = true;
       ++i;
       continue;
     }

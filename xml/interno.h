@@ -1,8 +1,8 @@
-// Piezas de libxml2 que comparten la carga del documento entero (Documento) y la lectura del
-// sobre en flujo (Sobre): la preparación única de la biblioteca, la apertura del archivo con
-// sus comprobaciones, el silencio de la biblioteca, lo que el analizador deja anotado (el
-// primer error, si el documento declara un DTD, si algún byte no se pudo convertir) y los
-// mensajes que se hacen con ello. Sólo para xml/.
+// Piezas de libxml2 que comparten la carga del documento entero (Documento) y la lectura en
+// flujo (xml/flujo.h): la preparación única de la biblioteca, la apertura del archivo con
+// sus comprobaciones, lo que el analizador deja anotado (el primer error, si el documento
+// declara un DTD, si algún byte no se pudo convertir) y los mensajes que se hacen con ello.
+// Sólo para xml/.
 #pragma once
 
 #include <libxml/parser.h>
@@ -19,6 +19,8 @@
 #include <string_view>
 
 #include "xml/documento.h"
+#include "xml/flujo.h"
+#include "xml/silencio.h"
 
 
 namespace tts::xml_interno {
@@ -40,8 +42,11 @@ void iniciar_libxml2();
 std::string nombre_para_mensajes(std::string_view nombre);
 
 // Abre el archivo para leer sus bytes, tras comprobar que existe, que es un archivo normal y
-// que no pasa del tamaño admitido. Error con el mensaje de siempre si no.
-std::ifstream abrir_para_leer(const std::filesystem::path& archivo);
+// que no pasa del tamaño admitido. Error con la frase de frases si no.
+std::ifstream abrir_para_leer(const std::filesystem::path& archivo, const FrasesArchivo& frases);
+
+// Las frases del archivo de la administración, las de Documento::cargar y Sobre.
+const FrasesArchivo& frases_administracion();
 // El Error de un archivo que no se puede leer a medio camino.
 [[noreturn]] void no_se_lee(const std::filesystem::path& archivo, const std::string& por_que);
 
@@ -56,31 +61,6 @@ std::ifstream abrir_para_leer(const std::filesystem::path& archivo);
 [[noreturn]] void sin_raiz(const std::string& archivo);
 [[noreturn]] void texto_demasiado_largo(const std::string& archivo, std::size_t largo, long linea);
 
-// Mientras vive, libxml2 no escribe nada en la salida de errores ni en la estándar: los
-// errores que da fuera de un analizador (los de conversión de una codificación, los de
-// entrada y salida, los de guardar) y los mensajes sueltos llegan aquí, que sólo anota si
-// alguno fue de una conversión de bytes que no se pudo hacer. Al acabar deja los
-// manejadores de error de la biblioteca como estaban. Los de cada analizador son aparte
-// (vigilar()). Se crea en la pila, alrededor de cada uso de la biblioteca que lee o escribe.
-class SilencioLibxml2 {
- public:
-  SilencioLibxml2();
-  ~SilencioLibxml2();
-  SilencioLibxml2(const SilencioLibxml2&) = delete;
-  SilencioLibxml2& operator=(const SilencioLibxml2&) = delete;
-
-  // Si libxml2 encontró bytes que no son de la codificación con que los leía.
-  bool conversion_fallida() const { return conversion_fallida_; }
-
- private:
-  static void al_error(void* contexto, xmlError* error);
-  xmlGenericErrorFunc generico_;
-  void* contexto_generico_;
-  xmlStructuredErrorFunc estructurado_;
-  void* contexto_estructurado_;
-  bool conversion_fallida_ = false;
-};
-
 // Los textos seguidos dentro de la raíz, lo que la carga entera deja en un solo nodo de texto
 // (o de CDATA): libxml2 no admite uno de más de XML_MAX_TEXT_LENGTH bytes, y aquí se mide
 // igual para las dos lecturas, con el largo entero del primero que pasa y la línea donde
@@ -93,6 +73,9 @@ class MedidaTextos {
   // Un trozo de texto (o de CDATA) en esa línea. Devuelve si el texto seguido, con él, aún
   // cabe en el largo admitido.
   bool contar(bool cdata, int largo, long linea);
+  // El texto seguido que se está contando: lo contado y la línea donde empieza.
+  std::size_t largo_corrido() const { return largo_corrido_; }
+  long linea_corrido() const { return linea_corrido_; }
   std::size_t largo_desmedido() const { return largo_desmedido_; }  // 0 si ninguno pasa
   long linea_desmedido() const { return linea_desmedido_; }
 
@@ -113,6 +96,8 @@ struct EstadoAnalisis {
   int linea_dtd = 0;
   bool hay_error = false;
   xmlError error{};  // copia del primer error (se libera con el estado)
+  bool error_al_final = false;  // el primero llegó con el archivo leído entero y analizado hasta su último byte
+  bool fuente_acabada = false;  // la fuente ya dio todos sus bytes
   SilencioLibxml2 silencio;  // mientras dura el análisis
   MedidaTextos textos;
   // Al acabar: si quedaron bytes que el conversor de la codificación no pudo pasar a UTF-8,
@@ -153,14 +138,17 @@ Contexto analizar(const Fuente& fuente, const xmlSAXHandler* sax, EstadoAnalisis
 // límites de libxml2, sin escribir errores ni avisos.
 int opciones_seguras();
 
-// Los Error de un análisis: el DTD que no se admite y el documento mal formado (con la frase
-// del error del analizador, con la línea y la columna). Si algún byte no se pudo convertir,
-// el texto que ve el analizador acaba en él: el error que eso causa (o su falta, si acaba
-// tras la raíz) se explica como bytes que no son de la codificación declarada. bien_formado:
-// lo que dice el analizador.
-void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo);
-void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo);
+// Los Error de un análisis: el DTD que no se admite, los bytes que no se pudieron convertir y
+// el documento mal formado (con la frase del error del analizador, con la línea y la
+// columna). Si algún byte no se pudo convertir, el texto que ve el analizador acaba en él:
+// el error que eso causa (o su falta, si acaba tras la raíz) se explica como bytes que no
+// son de la codificación declarada (exigir_convertido, que exigir_bien_formado hace antes).
+// bien_formado: lo que dice el analizador.
+void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases);
+void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo);
+void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo,
+                         const FrasesArchivo& frases);
 // El Error del primer texto que pasa del largo admitido, si lo hay (textos).
-void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo);
+void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases);
 
 }  // namespace tts::xml_interno
