@@ -9,7 +9,7 @@
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
-#include "horarios/silencio.h"
+#include "xml/silencio.h"
 
 namespace tts::horarios {
 
@@ -124,8 +124,7 @@ struct EscritorHtml::Impl {
 
   void comprobar(int resultado) const {
     if (resultado >= 0 && !fallo) return;
-    const std::string motivo =
-        fallo.value_or(silencio.primero().empty() ? "el escritor de libxml2 falló" : silencio.primero());
+    const std::string motivo = fallo.value_or("el escritor de libxml2 falló");
     if (salida == nullptr) throw Error("No se puede preparar la página de horarios (" + motivo + ").");
     throw ErrorArchivo("No se puede escribir el archivo «" + texto_ruta(salida->ruta()) + "» (" + motivo + ").", motivo);
   }

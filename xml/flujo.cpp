@@ -28,15 +28,20 @@
 
 namespace tts {
 
+static_assert(kTextoMaximoXml == XML_MAX_TEXT_LENGTH);
+
 namespace xml_interno {
 
 namespace {
 
 const char* c(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
-// Si el nombre de libxml2 (acabado en nulo) es ese.
+// Si el nombre de libxml2 (acabado en nulo) es ese. Byte a byte y en línea: los nombres son
+// cortos y casi siempre difieren en el primero.
 bool igual(const xmlChar* nombre, std::string_view buscado) {
-  return std::strncmp(c(nombre), buscado.data(), buscado.size()) == 0 && nombre[buscado.size()] == '\0';
+  for (std::size_t k = 0; k < buscado.size(); ++k)
+    if (nombre[k] != static_cast<unsigned char>(buscado[k])) return false;  // también en su nulo
+  return nombre[buscado.size()] == '\0';
 }
 
 }  // namespace
@@ -45,10 +50,26 @@ bool igual(const xmlChar* nombre, std::string_view buscado) {
 // _private, como el estado de todo análisis.
 struct Flujo : EstadoAnalisis {
   Flujo(ReceptorXml& r, const FrasesArchivo& f, const std::string& a, const OpcionesFlujo& o)
-      : receptor(r), frases(f), archivo(a), opciones(o) {}
+      : receptor(r), lista(r.nombres()), frases(f), archivo(a), opciones(o) {}
 
   static Flujo& de(void* contexto) {
     return *static_cast<Flujo*>(static_cast<EstadoAnalisis*>(static_cast<xmlParserCtxt*>(contexto)->_private));
+  }
+
+  // El nombre de esa posición en la lista del receptor, tal como está en el diccionario
+  // del analizador (que guarda cada nombre una vez: los que llegan a los manejadores son los
+  // suyos). Se buscan todos la primera vez.
+  const xmlChar* nombre(std::size_t i) {
+    if (nombres.empty() && !lista.empty()) {
+      nombres.reserve(lista.size());
+      for (std::string_view n : lista) {
+        const xmlChar* en_diccionario = xmlDictLookup(ctxt->dict, reinterpret_cast<const xmlChar*>(n.data()),
+                                                      static_cast<int>(n.size()));
+        if (en_diccionario == nullptr) throw std::bad_alloc();
+        nombres.push_back(en_diccionario);
+      }
+    }
+    return nombres.at(i);
   }
 
   EtiquetaXml etiqueta(const xmlChar* nombre, const xmlChar* uri, int n, const xmlChar** atributos, long linea) {
@@ -82,6 +103,9 @@ struct Flujo : EstadoAnalisis {
   }
 
   ReceptorXml& receptor;
+  const std::span<const std::string_view> lista;  // los nombres del receptor
+  std::vector<const xmlChar*> nombres;            // los mismos, en el diccionario
+  xmlParserCtxt* ctxt = nullptr;
   const FrasesArchivo& frases;
   const std::string& archivo;
   const OpcionesFlujo& opciones;
@@ -101,6 +125,7 @@ namespace {
 template <class F>
 void protegido(void* contexto, F&& f) {
   Flujo& flujo = Flujo::de(contexto);
+  flujo.ctxt = static_cast<xmlParserCtxt*>(contexto);
   if (flujo.fallo) return;
   try {
     f(flujo);
@@ -127,7 +152,7 @@ void al_abrir(void* ctx, const xmlChar* nombre, const xmlChar*, const xmlChar* u
   protegido(ctx, [&](Flujo& f) {
     f.textos.abrir();
     if (f.abiertos.empty()) f.hay_raiz = true;
-    const long linea = xmlSAX2GetLineNumber(ctx);
+    const long linea = linea_de(ctx);
     f.abiertos.emplace_back(nombre, linea);
     f.receptor.empieza(f.etiqueta(nombre, uri, n, atributos, linea));
   });
@@ -147,7 +172,7 @@ void al_cerrar(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 void texto(void* ctx, bool cdata, const xmlChar* texto, int largo) {
   protegido(ctx, [&](Flujo& f) {
     if (f.abiertos.empty() || largo <= 0) return;
-    if (f.textos.contar(cdata, largo, xmlSAX2GetLineNumber(ctx))) {
+    if (f.textos.contar(cdata, largo, linea_de(ctx))) {
       f.receptor.texto(std::string_view(c(texto), static_cast<std::size_t>(largo)));
     } else if (f.opciones.errores == ErroresXml::en_flujo) {
       f.frases.texto_desmedido(f.archivo, f.textos.largo_corrido(), f.textos.linea_corrido());
@@ -275,15 +300,27 @@ std::string_view EtiquetaXml::nombre() const { return c(nombre_); }
 
 bool EtiquetaXml::es(std::string_view nombre) const { return sin_espacio_ && igual(nombre_, nombre); }
 
+bool EtiquetaXml::es(std::size_t nombre) const { return sin_espacio_ && nombre_ == flujo_->nombre(nombre); }
+
+// Los atributos llegan de cinco en cinco punteros: nombre, prefijo, URI (nulo sin espacio de
+// nombres), valor y fin del valor.
 std::optional<std::string_view> EtiquetaXml::atributo(std::string_view nombre) const {
-  for (int i = 0; i < atributos_; ++i) {
-    const xmlChar** a = valores_ + 5 * i;  // nombre, prefijo, URI, valor, fin del valor
-    if (a[2] != nullptr || !igual(a[0], nombre)) continue;
-    const std::string_view crudo(c(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-    if (crudo.find('&') == std::string_view::npos) return crudo;
-    return flujo_->deshacer(crudo);
-  }
+  for (int i = 0; i < atributos_; ++i)
+    if (valores_[5 * i + 2] == nullptr && igual(valores_[5 * i], nombre)) return valor(i);
   return std::nullopt;
+}
+
+std::optional<std::string_view> EtiquetaXml::atributo(std::size_t nombre) const {
+  const xmlChar* buscado = flujo_->nombre(nombre);
+  for (int i = 0; i < atributos_; ++i)
+    if (valores_[5 * i + 2] == nullptr && valores_[5 * i] == buscado) return valor(i);
+  return std::nullopt;
+}
+
+std::string_view EtiquetaXml::valor(int i) const {
+  const std::string_view crudo(c(valores_[5 * i + 3]), static_cast<std::size_t>(valores_[5 * i + 4] - valores_[5 * i + 3]));
+  if (crudo.find('&') != std::string_view::npos) return flujo_->deshacer(crudo);
+  return crudo;
 }
 
 LeidoEnFlujo leer_en_flujo(const std::filesystem::path& archivo, ReceptorXml& receptor, const FrasesArchivo& frases,

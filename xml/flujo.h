@@ -16,8 +16,8 @@
 //   que lo declara y es todo ASCII se lee sin convertir nada, que dice lo mismo.
 // - Sin red, sin cargar ni validar DTD, sin sustituir entidades, con los límites de
 //   libxml2; un archivo de más de 2 GB no se analiza. Un DTD o una declaración de entidad
-//   detienen la lectura y son un Error. Un texto seguido de más de 10 MB (lo que libxml2
-//   admite en un nodo de texto) es un Error.
+//   detienen la lectura y son un Error. Un texto seguido de más de kTextoMaximoXml bytes (lo
+//   que libxml2 admite en un nodo de texto) es un Error.
 // - Nada escribe en ninguna salida estándar (xml/silencio.h), y los manejadores de error
 //   de libxml2 quedan al acabar como estaban.
 // - Un archivo que no es XML bien formado es un Error con una frase en castellano, con la
@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ struct Flujo;  // lo que lleva una lectura en curso (xml/flujo.cpp)
 
 // Una etiqueta de inicio tal como llega al receptor. Ella y lo que da valen sólo durante la
 // llamada que la recibe: quien quiera guardar un nombre o un valor, lo copia.
+//
+// Los nombres se pueden dar con sus letras o, donde se compara mucho, por su posición en la
+// lista de nombres del receptor (ReceptorXml::nombres), que se compara sin mirar sus letras.
 class EtiquetaXml {
  public:
   // El nombre del elemento, sin prefijo.
@@ -55,15 +59,18 @@ class EtiquetaXml {
   // Si el elemento no está en ningún espacio de nombres y se llama así (los de los
   // archivos de la administración y de los resultados no lo están).
   bool es(std::string_view nombre) const;
+  bool es(std::size_t nombre) const;
   // El valor de un atributo sin espacio de nombres, con las referencias ya deshechas
   // («&amp;» es «&»), en UTF-8; nada si la etiqueta no lo lleva.
   std::optional<std::string_view> atributo(std::string_view nombre) const;
+  std::optional<std::string_view> atributo(std::size_t nombre) const;
   // La línea del archivo donde está la etiqueta (desde 1), para los mensajes.
   long linea() const { return linea_; }
 
  private:
   friend struct xml_interno::Flujo;
   EtiquetaXml() = default;
+  std::string_view valor(int i) const;  // el del atributo i
   const unsigned char* nombre_ = nullptr;
   bool sin_espacio_ = true;
   int atributos_ = 0;
@@ -82,6 +89,10 @@ class EtiquetaXml {
 class ReceptorXml {
  public:
   virtual ~ReceptorXml() = default;
+  // Los nombres (de elemento o de atributo) que el receptor da por su posición en esta
+  // lista a EtiquetaXml::es y atributo; la lectura la pide al empezar y debe valer lo que
+  // ella dure. Ninguno si no la da.
+  virtual std::span<const std::string_view> nombres() const { return {}; }
   virtual void empieza(const EtiquetaXml& etiqueta) = 0;
   virtual void texto(std::string_view trozo) = 0;  // UTF-8; vale durante la llamada
   virtual void acaba() = 0;
@@ -150,8 +161,11 @@ struct LeidoEnFlujo {
   std::unique_ptr<Documento> prologo;
 };
 
+// Los bytes que puede tener un texto seguido (lo que libxml2 admite en un nodo de texto).
+inline constexpr std::size_t kTextoMaximoXml = 10000000;
+
 // Lo que se pide al archivo cada vez.
-inline constexpr std::size_t kTrozoFlujo = 256 * 1024;
+inline constexpr std::size_t kTrozoFlujo = 64 * 1024;
 
 // Lee el archivo en flujo y da lo leído al receptor. Error (con las frases de frases para lo
 // que dependen de él) si no se puede abrir o leer, si no es XML bien formado en una

@@ -151,37 +151,6 @@ const FrasesArchivo& frases_administracion() {
 
 EstadoAnalisis::~EstadoAnalisis() { xmlResetError(&error); }
 
-void MedidaTextos::abrir() {
-  cortar();
-  ++abiertos_;
-}
-
-void MedidaTextos::cerrar() {
-  cortar();
-  if (abiertos_ > 0) --abiertos_;
-}
-
-void MedidaTextos::cortar() {
-  if (corrido_ != Corrido::ninguno && largo_corrido_ > XML_MAX_TEXT_LENGTH && largo_desmedido_ == 0) {
-    largo_desmedido_ = largo_corrido_;
-    linea_desmedido_ = linea_corrido_;
-  }
-  corrido_ = Corrido::ninguno;
-  largo_corrido_ = 0;
-}
-
-bool MedidaTextos::contar(bool cdata, int largo, long linea) {
-  if (abiertos_ == 0 || largo <= 0) return true;
-  const Corrido tipo = cdata ? Corrido::cdata : Corrido::texto;
-  if (corrido_ != tipo) {
-    cortar();
-    corrido_ = tipo;
-    linea_corrido_ = linea;
-  }
-  largo_corrido_ += static_cast<std::size_t>(largo);
-  return largo_corrido_ <= XML_MAX_TEXT_LENGTH;
-}
-
 namespace {
 
 EstadoAnalisis& estado_de(void* contexto) {

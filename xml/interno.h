@@ -6,6 +6,7 @@
 #pragma once
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -65,14 +66,41 @@ const FrasesArchivo& frases_administracion();
 // (o de CDATA): libxml2 no admite uno de más de XML_MAX_TEXT_LENGTH bytes, y aquí se mide
 // igual para las dos lecturas, con el largo entero del primero que pasa y la línea donde
 // empieza. Los manejadores de cada lectura le dicen qué encuentran.
+// Se llama una vez por etiqueta y por trozo de texto: va entera aquí, en línea.
 class MedidaTextos {
  public:
-  void abrir();   // una etiqueta de inicio
-  void cerrar();  // una de fin
-  void cortar();  // un comentario o una instrucción de proceso, que también acaban el texto
+  // Una etiqueta de inicio.
+  void abrir() {
+    cortar();
+    ++abiertos_;
+  }
+  // Una de fin.
+  void cerrar() {
+    cortar();
+    if (abiertos_ > 0) --abiertos_;
+  }
+  // Un comentario o una instrucción de proceso, que también acaban el texto.
+  void cortar() {
+    if (corrido_ != Corrido::ninguno && largo_corrido_ > XML_MAX_TEXT_LENGTH && largo_desmedido_ == 0) {
+      largo_desmedido_ = largo_corrido_;
+      linea_desmedido_ = linea_corrido_;
+    }
+    corrido_ = Corrido::ninguno;
+    largo_corrido_ = 0;
+  }
   // Un trozo de texto (o de CDATA) en esa línea. Devuelve si el texto seguido, con él, aún
   // cabe en el largo admitido.
-  bool contar(bool cdata, int largo, long linea);
+  bool contar(bool cdata, int largo, long linea) {
+    if (abiertos_ == 0 || largo <= 0) return true;
+    const Corrido tipo = cdata ? Corrido::cdata : Corrido::texto;
+    if (corrido_ != tipo) {
+      cortar();
+      corrido_ = tipo;
+      linea_corrido_ = linea;
+    }
+    largo_corrido_ += static_cast<std::size_t>(largo);
+    return largo_corrido_ <= XML_MAX_TEXT_LENGTH;
+  }
   // El texto seguido que se está contando: lo contado y la línea donde empieza.
   std::size_t largo_corrido() const { return largo_corrido_; }
   long linea_corrido() const { return linea_corrido_; }
@@ -111,6 +139,13 @@ struct EstadoAnalisis {
   EstadoAnalisis& operator=(const EstadoAnalisis&) = delete;
   ~EstadoAnalisis();
 };
+
+// La línea del punto del análisis (lo que da xmlSAX2GetLineNumber), en línea: se pide en
+// cada etiqueta y cada trozo de texto.
+inline int linea_de(void* contexto) {
+  const auto* ctxt = static_cast<const xmlParserCtxt*>(contexto);
+  return ctxt != nullptr && ctxt->input != nullptr ? ctxt->input->line : 0;
+}
 
 // Pone en sax los manejadores que anotan el primer error en el estado y detienen el
 // análisis ante un DTD o una declaración de entidad.
