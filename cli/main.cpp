@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   } catch (const tts::Error& e) {
     errores << e.what() << std::endl;
   } catch (const std::exception& e) {
-    errores << "Error inesperado: " << e.what() << std::endl;
+    errores << "Error inesperado: " << e.what()
+            << ". Repita la orden; si el error vuelve a salir, avise al servicio informático con este mensaje." << std::endl;
   }
   return 1;
 }

@@ -17,13 +17,42 @@ namespace tts {
 
 namespace fs = std::filesystem;
 
+std::string que_hacer(std::string_view motivo, std::string_view despues, bool leer) {
+  // Cada motivo de motivo_sistema (y de su forma de Windows), con su remedio.
+  struct Remedio {
+    std::string_view motivo;
+    std::string_view hacer;
+  };
+  static constexpr Remedio kRemedios[] = {
+      {"no queda espacio en el disco", "Libere espacio en ese disco"},
+      {"no queda espacio en el disco para este usuario",
+       "Libere espacio en ese disco (o pida más al servicio informático)"},
+      {"error de entrada y salida", "Compruebe el disco (o la conexión, si es una unidad de red)"},
+      {"el disco es de sólo lectura", "Use un disco en el que se pueda escribir"},
+      {"el disco está protegido contra escritura", "Quite la protección contra escritura de ese disco"},
+      {"la ruta no existe", "Compruebe que esa carpeta existe"},
+      {"una parte de la ruta no es una carpeta", "Compruebe que esa carpeta existe"},
+      {"es una carpeta", "Quite o cambie de nombre la carpeta que ocupa ese nombre"},
+      {"ya existe", "Quite o cambie de nombre lo que ocupa ese nombre"},
+      {"la ruta es demasiado larga", "Use una carpeta con una ruta más corta"},
+      {"la ruta tiene demasiados enlaces", "Use una carpeta con una ruta más corta"},
+      {"hay demasiados archivos abiertos", "Cierre otros programas"},
+  };
+  if (motivo == kMotivoEnUso) return {};
+  std::string_view hacer = leer ? "Compruebe que puede leer ese archivo"
+                                : "Compruebe que puede escribir en esa carpeta (el permiso, el espacio del disco)";
+  if (motivo.starts_with("sin permiso"))
+    hacer = leer ? std::string_view("Pida permiso para leerlo")
+                 : std::string_view("Quite la marca de sólo lectura o pida permiso para escribir en esa carpeta");
+  for (const Remedio& r : kRemedios)
+    if (r.motivo == motivo) hacer = r.hacer;
+  return " " + std::string(hacer) + " y " + std::string(despues) + ".";
+}
+
 void fallo_de_archivo(std::string_view que, const fs::path& ruta, const std::string& motivo) {
-  // El motivo "en uso" ya dice qué hacer; los demás, casi siempre espacio o permisos.
-  const std::string hacer = motivo == kMotivoEnUso ? "."
-                                                   : ". Compruebe que queda espacio en el disco y que puede escribir en "
-                                                     "esa carpeta, y vuelva a intentarlo.";
-  throw ErrorArchivo("No se puede " + std::string(que) + " «" + texto_ruta(ruta) + "» (" + motivo + ")" + hacer, motivo,
-                     ruta);
+  throw ErrorArchivo("No se puede " + std::string(que) + " «" + texto_ruta(ruta) + "» (" + motivo + ")." +
+                         que_hacer(motivo, "vuelva a intentarlo", que.starts_with("leer")),
+                     motivo, ruta);
 }
 
 void fallo_de_archivo(std::string_view que, const fs::path& ruta, const std::error_code& ec) {

@@ -40,10 +40,16 @@ class ErrorArchivo : public Error {
 inline constexpr std::string_view kMotivoEnUso = "otro programa lo tiene abierto; ciérrelo y vuelva a intentarlo";
 
 // La frase de todo fallo de archivo de la utilidad: "No se puede <que> «<ruta>» (<motivo>)",
-// con lo que conviene hacer. que dice la operación y sobre qué ("escribir el archivo",
-// "crear la carpeta"). Lanza ErrorArchivo con el motivo y la ruta.
+// con lo que conviene hacer ante ese motivo (que_hacer). que dice la operación y sobre qué
+// ("escribir el archivo", "crear la carpeta"). Lanza ErrorArchivo con el motivo y la ruta.
 [[noreturn]] void fallo_de_archivo(std::string_view que, const std::filesystem::path& ruta, const std::string& motivo);
 [[noreturn]] void fallo_de_archivo(std::string_view que, const std::filesystem::path& ruta, const std::error_code& ec);
+
+// Lo que conviene hacer ante un fallo de archivo con ese motivo (de motivo_sistema), dicho
+// una vez y seguido de despues: " Libere espacio en ese disco y vuelva a intentarlo.", con el
+// blanco delante. Vacío con kMotivoEnUso, que ya lo dice. leer: el fallo fue al leer, y el
+// permiso que falta es el de leer.
+std::string que_hacer(std::string_view motivo, std::string_view despues = "vuelva a intentarlo", bool leer = false);
 
 // La costura de fallos (comun/fallos.h) de una operación sobre ese archivo: si hay un fallo
 // inyectado para ella, fallo_de_archivo con el motivo del fallo de sistema que imita.

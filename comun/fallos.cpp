@@ -29,6 +29,7 @@ struct Estado {
     if (dos_puntos == std::string::npos) return;
     const std::string tipo = t.substr(dos_puntos + 1);
     armado = std::strtoull(t.substr(0, dos_puntos).c_str(), nullptr, 10);
+    desde = dos_puntos > 0 && t[dos_puntos - 1] == '+';
     fallo = tipo == "fin" ? Fallo::fin_del_proceso : tipo == "es" ? Fallo::entrada_salida : Fallo::disco_lleno;
   }
 };

@@ -28,7 +28,8 @@ enum class Operacion { crear, escribir, volcar, cerrar, sustituir, borrar, bloqu
 enum class Fallo { disco_lleno, entrada_salida, fin_del_proceso };
 
 // Desde ahora, la operación número n (desde 1) falla así. También se arma al empezar el
-// proceso con la variable de entorno TTS_FALLO="n:lleno", "n:es" o "n:fin".
+// proceso con la variable de entorno TTS_FALLO="n:lleno", "n:es" o "n:fin"; con "n+:lleno"
+// o "n+:es", como con armar_desde.
 void armar(std::uint64_t n, Fallo fallo);
 // Desde ahora, la operación número n y todas las que le siguen fallan así: un fallo que no
 // se va al reintentar.

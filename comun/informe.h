@@ -1,8 +1,9 @@
 // Informe: el parte de una ejecución. Una lista ordenada de notas, cada una de información o
 // de aviso, con lo que el usuario debe saber y la ejecución no dice por sí misma: filas
 // escritas, registros pasados por alto, valores cortados, búsquedas sin resultado. Los pasos
-// lo llenan; la ventana lo muestra como detalles de su mensaje y la línea de órdenes lo
-// imprime. Los textos son UTF-8.
+// lo llenan; la caja final de la ventana dice cuántos avisos tiene y lo abre con "Ver el
+// parte", en una vista aparte con los avisos primero, y la línea de órdenes lo imprime. Los
+// textos son UTF-8.
 #pragma once
 
 #include <string>

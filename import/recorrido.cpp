@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/texto.h"
 #include "import/busquedas.h"
@@ -168,15 +169,21 @@ ResultadoImportacion importar(Sobre& origen_leido, Componentes& componentes, con
   ResultadoImportacion salida;
   salida.archivo = ruta_resultado(origen);
   GuardadoResultado guardado(salida.archivo);
-  EscrituraXml escritura(guardado.temporal(), std::move(origen_leido.prologo()));
-  ConstructorResultado resultado(escritura, anno);
-  resultado.empezar(sello_tiempo(instante), profesores);
-  Recorrido recorrido(componentes, indices, por_profesor, resultado, salida);
-  std::size_t n = 0;
-  for (proft.primero(); !proft.fin(); proft.siguiente()) recorrido.profesor(proft, ++n);
-  resultado.terminar();
-  guardado.confirmar();
-  recorrido.anotar(informe);
+  try {
+    EscrituraXml escritura(guardado.temporal(), std::move(origen_leido.prologo()));
+    ConstructorResultado resultado(escritura, anno);
+    resultado.empezar(sello_tiempo(instante), profesores);
+    Recorrido recorrido(componentes, indices, por_profesor, resultado, salida);
+    std::size_t n = 0;
+    for (proft.primero(); !proft.fin(); proft.siguiente()) recorrido.profesor(proft, ++n);
+    resultado.terminar();
+    guardado.confirmar();
+    recorrido.anotar(informe);
+  } catch (const ErrorArchivo& e) {
+    // El temporal que no se pudo escribir se dice del resultado, el archivo que conoce el usuario.
+    if (e.ruta() != guardado.temporal()) throw;
+    guardado.no_se_guarda(e.motivo());
+  }
   return salida;
 }
 

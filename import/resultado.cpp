@@ -19,10 +19,10 @@ namespace {
 
 constexpr std::string_view kPrefijoResultado = "ResultadoTamso";
 
-// " del documento 'x'" o " del documento" si no se sabe el archivo.
+// " del documento «x»" o " del documento" si no se sabe el archivo.
 std::string del_documento(std::string_view archivo) {
   if (archivo.empty()) return "del documento";
-  return fmt::format("del documento '{}'", archivo);
+  return fmt::format("del documento «{}»", archivo);
 }
 
 bool solo_cifras(std::string_view texto) {
@@ -108,7 +108,7 @@ void ConstructorResultado::comprobar_origen(const Sobre& origen, std::string_vie
   if (!origen.tiene_bloque())
     throw Error(fmt::format("El documento {} no tiene el elemento /SERVICIO/BLOQUE_DATOS: no es un archivo de "
                             "intercambio de la administración. Elija el archivo XML que exportó la administración.",
-                            archivo.empty() ? std::string("de origen") : fmt::format("'{}'", archivo)));
+                            archivo.empty() ? std::string("de origen") : fmt::format("«{}»", archivo)));
 }
 
 Nodo ConstructorResultado::dato(Nodo padre, std::string_view nombre, std::string_view valor_cp1252) {
@@ -218,8 +218,9 @@ GuardadoResultado::GuardadoResultado(const std::filesystem::path& destino) : des
   const auto carpeta = destino.parent_path();
   std::error_code ec;
   if (!carpeta.empty() && !std::filesystem::is_directory(carpeta, ec))
-    throw Error(fmt::format("No se puede guardar el resultado '{}': la carpeta '{}' no existe.", texto_ruta(destino),
-                            texto_ruta(carpeta)));
+    throw Error(fmt::format("No se puede guardar el resultado «{}»: la carpeta «{}» no existe. Compruebe esa carpeta "
+                            "y vuelva a importar.",
+                            texto_ruta(destino), texto_ruta(carpeta)));
   temporal_ = nombre_temporal(destino);
 }
 
@@ -233,9 +234,17 @@ GuardadoResultado::~GuardadoResultado() {
 void GuardadoResultado::confirmar() {
   // El temporal ya está entero y en el disco (EscrituraXml::terminar); se vuelve a volcar
   // antes de ponerlo en lugar del resultado anterior.
-  if (auto motivo = intentar_sustituir(temporal_, destino_))
-    throw Error(fmt::format("No se puede guardar el resultado '{}': {}.", texto_ruta(destino_), *motivo));
+  if (auto motivo = intentar_sustituir(temporal_, destino_)) no_se_guarda(*motivo);
   confirmado_ = true;
+}
+
+void GuardadoResultado::no_se_guarda(const std::string& motivo) const {
+  // Donde no se puede escribir, el remedio es importar desde otra carpeta; si no, el del motivo.
+  const bool sin_escritura = motivo.starts_with("sin permiso") || motivo.starts_with("el disco");
+  throw Error(fmt::format("No se puede guardar el resultado «{}» ({}).{}", texto_ruta(destino_), motivo,
+                          sin_escritura ? " Copie el archivo XML a una carpeta en la que pueda escribir e importe "
+                                          "desde allí."
+                                        : que_hacer(motivo, "vuelva a importar")));
 }
 
 }  // namespace tts

@@ -99,6 +99,9 @@ class GuardadoResultado {
 
   const std::filesystem::path& temporal() const { return temporal_; }
   void confirmar();
+  // El Error de un resultado que no se puede escribir o guardar por ese motivo: nombra el
+  // resultado, no el temporal, y dice qué hacer.
+  [[noreturn]] void no_se_guarda(const std::string& motivo) const;
 
  private:
   std::filesystem::path destino_;

@@ -27,7 +27,7 @@ std::string mensaje_en_uso(const fs::path& ruta) {
          "ejemplo) y vuelva a intentarlo.";
 }
 
-ErrorEnUso::ErrorEnUso(const fs::path& ruta) : Error(mensaje_en_uso(ruta)) {}
+ErrorEnUso::ErrorEnUso(const fs::path& ruta) : Error(mensaje_en_uso(ruta)), ruta_(ruta) {}
 
 ErrorSinEscritura::ErrorSinEscritura(const fs::path& ruta, std::string motivo)
     : Error("No se puede abrir en exclusiva la tabla «" + texto_ruta(ruta) + "» (" + motivo +

@@ -21,6 +21,10 @@ namespace tts {
 class ErrorEnUso : public Error {
  public:
   explicit ErrorEnUso(const std::filesystem::path& ruta);
+  const std::filesystem::path& ruta() const { return ruta_; }
+
+ private:
+  std::filesystem::path ruta_;
 };
 
 // El Error de una tabla que no se puede abrir en exclusiva porque no se puede escribir en

@@ -67,9 +67,8 @@ void relanzar_en_la_carpeta_de_trabajo(const ErrorArchivo& e) {
   for (fs::path p = e.ruta(); !p.empty() && p.has_relative_path(); p = p.parent_path()) {
     if (p.filename() != kNombrePreparacion) continue;
     throw ErrorArchivo("No se pueden escribir las tablas nuevas en " + en_la_carpeta(p.parent_path()) + " (" +
-                           e.motivo() +
-                           "). Compruebe que queda espacio en el disco y que puede escribir en esa carpeta, y vuelva "
-                           "a exportar: las tablas que tiene quedan como estaban.",
+                           e.motivo() + ")." + que_hacer(e.motivo(), "vuelva a exportar") +
+                           " Las tablas que tiene quedan como estaban.",
                        e.motivo(), e.ruta());
   }
   throw e;
@@ -82,7 +81,8 @@ void exigir_carpeta_de_trabajo(const fs::path& carpeta) {
   if (fs::exists(estado))
     throw Error("La carpeta de trabajo «" + texto_ruta(carpeta) +
                 "» no es una carpeta sino un archivo: tiene que ser la carpeta que comparten esta utilidad y el "
-                "programa de horarios.");
+                "programa de horarios. Cambie de nombre ese archivo, cree la carpeta en su lugar y vuelva a "
+                "intentarlo.");
   throw Error("No existe la carpeta de trabajo «" + texto_ruta(carpeta) +
               "»: tiene que existir antes de exportar o importar, porque esta utilidad no la crea. Créela, o "
               "compruebe la instalación del programa de horarios, que la usa.");
@@ -206,6 +206,33 @@ void marcar(const fs::path& preparacion, const std::vector<Sustitucion>& sustitu
   }
 }
 
+// Un fallo al poner las tablas en su sitio, dicho por el archivo y el motivo (sin el consejo
+// de su frase, que depende de lo que se cuente después) y lo que hay que hacer ante él,
+// seguido de despues.
+struct FalloSustitucion {
+  std::string con;     // " con «archivo» (motivo)", o " (la frase entera)"
+  std::string remedio; // " Libere espacio en ese disco y <despues>."
+};
+
+FalloSustitucion fallo_sustitucion(const Error& e, std::string_view despues) {
+  const std::string en_uso = " Cierre el programa que lo tiene abierto y " + std::string(despues) + ".";
+  const auto con = [](const fs::path& ruta, std::string_view motivo) {
+    return " con «" + texto_ruta(ruta) + "» (" + std::string(motivo) + ")";
+  };
+  if (const auto* a = dynamic_cast<const ErrorArchivo*>(&e); a != nullptr && !a->ruta().empty()) {
+    if (a->motivo() == kMotivoEnUso) return {con(a->ruta(), "otro programa lo tenía abierto"), en_uso};
+    return {con(a->ruta(), a->motivo()), que_hacer(a->motivo(), despues)};
+  }
+  if (const auto* u = dynamic_cast<const ErrorEnUso*>(&e)) return {con(u->ruta(), "otro programa lo tenía abierto"), en_uso};
+  if (const auto* s = dynamic_cast<const ErrorSinEscritura*>(&e))
+    return {con(s->ruta(), s->motivo()), que_hacer(s->motivo(), despues)};
+  std::string frase = e.what();
+  if (!frase.empty() && frase.back() == '.') frase.pop_back();
+  std::string hacer(despues);
+  if (!hacer.empty()) hacer[0] = 'V';  // "vuelva ..." empieza frase
+  return {" (" + frase + ")", " " + hacer + "."};
+}
+
 }  // namespace
 
 std::optional<std::string> Preparacion::recuperar(const fs::path& carpeta_trabajo) {
@@ -279,14 +306,15 @@ void Preparacion::confirmar(std::span<const std::string> tablas, Informe* inform
     try {
       terminar(trabajo_, preparacion_, sustituciones);
     } catch (const Error& segundo) {
-      std::string m = segundo.what();
-      if (!m.empty() && m.back() == '.') m.pop_back();
-      throw Error(m + ". Las tablas de esta exportación están completas y a salvo en " + en_la_carpeta(trabajo_) +
-                  ": la próxima exportación o importación terminará de sustituirlas.");
+      const FalloSustitucion f = fallo_sustitucion(
+          segundo, "vuelva a exportar o a importar: la ejecución terminará de sustituirlas");
+      throw Error("Las tablas nuevas de esta exportación están completas y a salvo en " + en_la_carpeta(trabajo_) +
+                  ", pero no se pudieron poner en lugar de las anteriores: falló dos veces, la última" + f.con + "." +
+                  f.remedio);
     }
     if (informe != nullptr)
-      informe->avisa(std::string("Al sustituir las tablas hubo un fallo (") + primero.what() +
-                     "); se volvió a intentar y las tablas están completas.");
+      informe->avisa("Al sustituir las tablas hubo un fallo" + fallo_sustitucion(primero, "").con +
+                     "; se volvió a intentar y las tablas están completas.");
   }
 }
 

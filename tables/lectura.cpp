@@ -22,7 +22,11 @@ namespace {
 std::string texto_hasta_nul(std::string_view b) { return std::string(recortar(b.substr(0, b.find('\0')))); }
 
 [[noreturn]] void danada(const fs::path& ruta, const std::string& motivo) {
-  throw Error("La tabla " + texto_ruta(ruta.filename()) + " está dañada: " + motivo);
+  // SOLUC la escribe el programa de horarios; las demás, la exportación.
+  const bool soluc = iguales_sin_mayusculas(texto_ruta(ruta.stem()), "SOLUC");
+  throw Error("La tabla " + texto_ruta(ruta.filename()) + " está dañada: " + motivo +
+              (soluc ? ". Escriba de nuevo la solución desde el programa de horarios y vuelva a importar."
+                     : ". Vuelva a exportar, que la escribe de nuevo."));
 }
 
 // Dónde empiezan los descriptores de campo de cada variante y cuánto mide cada uno.

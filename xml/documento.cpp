@@ -428,14 +428,9 @@ std::string Documento::serializar() const {
 
 void Documento::guardar(const std::filesystem::path& archivo) const {
   const std::string bytes = serializar();
-  // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro.
-  try {
-    escribir_volcado(archivo, bytes);
-  } catch (const ErrorArchivo& e) {
-    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "» (" + e.motivo() +
-                "). Compruebe que la carpeta existe, que tiene permiso para escribir en ella y que queda espacio en el "
-                "disco.");
-  }
+  // Escrito entero y volcado al disco antes de que nadie lo renombre sobre otro. Un fallo es
+  // el ErrorArchivo de siempre, con el archivo y qué hacer.
+  escribir_volcado(archivo, bytes);
 }
 
 }  // namespace tts

@@ -76,12 +76,8 @@ struct EscrituraXml::Impl {
     if (fallo) no_se_escribe(error.value_or("no se pudo escribir"));
   }
 
-  // Como Documento::guardar.
-  [[noreturn]] void no_se_escribe(const std::string& motivo) const {
-    throw Error("No se puede escribir el archivo «" + texto_ruta(archivo) + "» (" + motivo +
-                "). Compruebe que la carpeta existe, que tiene permiso para escribir en ella y que queda espacio en "
-                "el disco.");
-  }
+  // Como Documento::guardar: el ErrorArchivo de siempre, con el archivo y el motivo.
+  [[noreturn]] void no_se_escribe(const std::string& motivo) const { fallo_de_archivo("escribir el archivo", archivo, motivo); }
 
   xmlNode* suelto(Nodo elemento, const char* operacion) const {
     xmlNode* n = AccesoLibxml2::nodo(elemento);

@@ -44,8 +44,7 @@ void no_se_lee(const fs::path& archivo, const std::string& por_que) {
 }
 
 void vacio(const std::string& archivo) {
-  throw Error("El archivo «" + archivo + "» está vacío: no tiene nada que leer. Elija el archivo XML que exportó "
-              "la administración.");
+  throw Error("El archivo «" + archivo + "» está vacío (0 bytes). Elija el archivo XML que exportó la administración.");
 }
 
 void solo_blancos(const std::string& archivo) {

@@ -13,6 +13,9 @@ namespace tts {
 
 namespace fs = std::filesystem;
 
+static constexpr const char* kRepitaOAvise =
+    "Repita la ejecución; si el error vuelve a salir, avise al servicio informático con este mensaje.";
+
 bool sin_salirse(Interfaz& interfaz, const Informe* informe, const std::function<void()>& trabajo) {
   try {
     trabajo();
@@ -22,13 +25,13 @@ bool sin_salirse(Interfaz& interfaz, const Informe* informe, const std::function
   } catch (const fs::filesystem_error& e) {
     // El motivo en castellano, no el texto del sistema.
     interfaz.error("Error del sistema de archivos" +
-                       (e.path1().empty() ? std::string() : " con " + texto_ruta(e.path1())) + ": " +
-                       motivo_sistema(e.code()),
+                       (e.path1().empty() ? std::string() : " con «" + texto_ruta(e.path1()) + "»") + ": " +
+                       motivo_sistema(e.code()) + ". " + kRepitaOAvise,
                    informe);
   } catch (const std::bad_alloc&) {
-    interfaz.error("No hay memoria suficiente para terminar el proceso.", informe);
+    interfaz.error("No hay memoria suficiente para terminar el proceso. Cierre otros programas y repita la ejecución.", informe);
   } catch (const std::exception& e) {
-    interfaz.error("Error inesperado: " + std::string(e.what()), informe);
+    interfaz.error("Error inesperado: " + std::string(e.what()) + ". " + kRepitaOAvise, informe);
   }
   return false;
 }

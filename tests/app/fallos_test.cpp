@@ -136,6 +136,8 @@ TEST(FallosDeArchivo, CadaOperacionDeLaImportacionFallidaDejaTodoComoEstaba) {
       if (f == Final::error) {
         ++fallidas;
         comprobar_mensaje(b.error(), fallo, donde);
+        // El resultado que no se pudo escribir se nombra por su nombre, nunca por el temporal.
+        EXPECT_EQ(b.error().find(".tmp"), std::string::npos) << donde << ": " << b.error();
         EXPECT_EQ(arbol(b.tmp.ruta()), viejo) << donde;
       } else {
         EXPECT_EQ(prueba::leer_archivo(resultado), nuevo) << donde;

@@ -107,7 +107,7 @@ TEST(ExportarCursosYUnidades, ClaveDeCursoQueNoEsUnEntero) {
     } catch (const Error& err) {
       EXPECT_EQ(err.what(), "'" + std::string(clave) + "' no es un valor entero válido");
       // Dónde estaba lo dice el informe.
-      EXPECT_THAT(e.informe.texto(), HasSubstr("Grupo CURSOS_DEL_CENTRO, registro 2: la clave del curso '" +
+      EXPECT_THAT(e.informe.texto(), HasSubstr("Grupo «CURSOS_DEL_CENTRO», registro 2: la clave del curso '" +
                                                std::string(clave) + "' no es un número entero"));
     }
   }

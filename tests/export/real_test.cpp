@@ -201,7 +201,7 @@ TEST(ExportacionReal, ClaveDeCursoQueNoEsUnNumero) {
     FAIL() << "debía fallar";
   } catch (const Error& err) {
     EXPECT_STREQ(err.what(), "'2127.8' no es un valor entero válido");
-    EXPECT_THAT(e.informe.texto(), HasSubstr("CURSOS_DEL_CENTRO, registro 2"));
+    EXPECT_THAT(e.informe.texto(), HasSubstr("Grupo «CURSOS_DEL_CENTRO», registro 2"));
   }
   // Los pasos siguientes no llegaron a ejecutarse.
   EXPECT_FALSE(std::filesystem::exists(archivo_tabla(e.carpeta.ruta(), "ASIGT")));

@@ -130,7 +130,7 @@ TEST(ExportarTramos, MinutoQueNoEsUnEntero) {
       ADD_FAILURE() << c.texto;
     } catch (const Error& err) {
       EXPECT_EQ(err.what(), "'" + std::string(c.texto) + "' no es un valor entero válido");
-      EXPECT_THAT(e.informe.texto(), HasSubstr("Grupo TRAMOS_HORARIOS, registro 2: " + std::string(c.dato)));
+      EXPECT_THAT(e.informe.texto(), HasSubstr("Grupo «TRAMOS_HORARIOS», registro 2: " + std::string(c.dato)));
     }
   }
 }

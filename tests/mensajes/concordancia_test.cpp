@@ -2,10 +2,11 @@
 // La ayuda dice lo que dice el programa. La orden transtamso pasa por el centro de ejemplo,
 // el centro real y un juego de archivos y carpetas hostiles que provocan cada aviso y cada
 // error que un usuario puede encontrar (y un fallo de disco en cada operación de una
-// exportación); las quejas que sólo da la ventana salen de las funciones que ella usa. Cada
-// línea escrita (el parte en la salida estándar, el error en la de errores) tiene que tener
-// su entrada en la página de ayuda, con las palabras que ve el usuario; cada entrada tiene que
-// seguir saliendo de algo; y cada caso, dar las entradas para las que está.
+// exportación, de una importación y de una página de horarios); las quejas que sólo da la
+// ventana salen de las funciones que ella usa. Cada línea escrita (el parte en la salida
+// estándar, el error en la de errores) tiene que tener su entrada en la página de ayuda, con
+// las palabras que ve el usuario; cada entrada tiene que seguir saliendo de algo; y cada
+// caso, dar las entradas para las que está.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/ejecuciones/interfaz.h"
+#include "app/ejecuciones/ver_horarios.h"
 #include "app/formulario/ayuda.h"
 #include "app/formulario/ciclo.h"
 #include "comun/texto.h"
@@ -96,6 +98,45 @@ struct Banco {
   fs::path archivo(const std::string& nombre, const std::string& bytes) {
     prueba::escribir_archivo(tmp / nombre, bytes);
     return tmp / nombre;
+  }
+
+  // La página de horarios de ese resultado con ese origen (y esa página, si se da).
+  Salida horarios(const fs::path& resultado, const fs::path& origen, const std::string& pagina = "") {
+    return orden("horarios " + comillas(resultado.string()) + " --origen " + comillas(origen.string()) +
+                 (pagina.empty() ? "" : " --html " + comillas(pagina)));
+  }
+
+  // Un fallo de disco en cada operación de archivo de la orden, una vez cada una y de cada
+  // tipo ("lleno", "es", "+lleno": desde esa operación, todas). Cuántas hace se sabe por la
+  // primera n a la que la orden ya no llega (TTS_FALLO=n:fin la acaba como si se cayera).
+  // Tras cada vez la carpeta del banco vuelve a estar como antes; comprobar recibe la salida
+  // de cada vez que la orden no acaba bien, con la carpeta aún como la dejó.
+  void barrer(const std::string& argumentos, const std::vector<std::string>& tipos,
+              const std::function<void(const Salida&, const prueba::Arbol& antes)>& comprobar) {
+    const prueba::Arbol antes = prueba::arbol(tmp.ruta());
+    const auto cae_en = [&](std::uint64_t n) {
+      const bool cae = orden(argumentos, "TTS_FALLO=" + std::to_string(n) + ":fin").codigo == 86;
+      salidas.pop_back();  // una caída no escribe nada que mirar
+      prueba::restaurar(tmp.ruta(), antes);
+      return cae;
+    };
+    std::uint64_t bajo = 1, alto = 1;
+    while (cae_en(alto)) {
+      bajo = alto;
+      alto *= 2;
+      ASSERT_LT(alto, 100000u);
+    }
+    while (alto - bajo > 1) {
+      const std::uint64_t medio = (bajo + alto) / 2;
+      (cae_en(medio) ? bajo : alto) = medio;
+    }
+    for (const std::string& tipo : tipos)
+      for (std::uint64_t n = 1; n < alto; ++n) {
+        const bool desde = tipo.starts_with("+");
+        const Salida s = orden(argumentos, "TTS_FALLO=" + std::to_string(n) + (desde ? "+:" + tipo.substr(1) : ":" + tipo));
+        if (s.codigo != 0) comprobar(s, antes);
+        prueba::restaurar(tmp.ruta(), antes);
+      }
   }
 
   // SOLUC con esos campos y filas (los valores de los campos enteros, en decimal).
@@ -244,8 +285,10 @@ std::vector<Caso> casos() {
   if (prueba::permisos_cuentan())
     c.push_back({"un archivo sin permiso de lectura",
                  [](Banco& b) {
+                   fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), b.tmp / "origen.xml");
                    fs::permissions(b.centro, fs::perms::all, fs::perm_options::remove);
                    b.exportar(b.centro);
+                   b.horarios(b.centro, b.tmp / "origen.xml");
                    fs::permissions(b.centro, fs::perms::owner_all, fs::perm_options::add);
                  },
                  {"error-no-se-lee"}});
@@ -395,6 +438,15 @@ std::vector<Caso> casos() {
                    if (cerrojo.puesta()) b.exportar(b.centro);
                  },
                  {"error-carpeta"}});
+    c.push_back({"una preparación a medias en una carpeta de trabajo de sólo lectura",
+                 [](Banco& b) {
+                   b.listo_para_importar();
+                   fs::create_directory(b.trabajo / ".transtamso-preparacion");
+                   prueba::escribir_archivo(b.trabajo / ".transtamso-preparacion" / "PROFT.DBF", "a medias");
+                   SinEscritura cerrojo(b.trabajo);
+                   if (cerrojo.puesta()) b.importar(b.centro);
+                 },
+                 {"error-borrar-preparacion"}});
     c.push_back({"una carpeta del archivo XML de sólo lectura y una SOLUC de sólo lectura",
                  [](Banco& b) {
                    b.listo_para_importar();
@@ -407,7 +459,7 @@ std::vector<Caso> casos() {
                    SinEscritura cerrojo(b.trabajo / "SOLUC.DBF");
                    if (cerrojo.puesta()) b.importar(b.centro);
                  },
-                 {"error-archivo"}});
+                 {"error-guardar-resultado", "error-tabla-sin-escritura"}});
   }
   c.push_back({"una carpeta con el nombre del resultado",
                [](Banco& b) {
@@ -419,54 +471,108 @@ std::vector<Caso> casos() {
   c.push_back({"un fallo de disco en cada operación de una exportación",
                [](Banco& b) {
                  ASSERT_EQ(b.exportar(b.centro).codigo, 0);
-                 const prueba::Arbol antes = prueba::arbol(b.trabajo);
-                 // Cuántas operaciones hace: alto acaba en la primera n a la que la exportación no llega.
-                 const auto cae_en = [&](std::uint64_t n) {
-                   const bool cae = b.orden("exportar " + comillas(b.centro.string()) + b.en_trabajo(),
-                                            "TTS_FALLO=" + std::to_string(n) + ":fin")
-                                        .codigo == 86;
-                   b.salidas.pop_back();  // una caída no escribe nada que mirar
-                   prueba::restaurar(b.trabajo, antes);
-                   return cae;
-                 };
-                 std::uint64_t bajo = 1, alto = 1;
-                 while (cae_en(alto)) {
-                   bajo = alto;
-                   alto *= 2;
-                   ASSERT_LT(alto, 100000u);
-                 }
-                 while (alto - bajo > 1) {
-                   const std::uint64_t medio = (bajo + alto) / 2;
-                   (cae_en(medio) ? bajo : alto) = medio;
-                 }
-                 for (std::uint64_t n = 1; n < alto; ++n) {
-                   b.orden("exportar " + comillas(b.centro.string()) + b.en_trabajo(),
-                           "TTS_FALLO=" + std::to_string(n) + ":lleno");
-                   prueba::restaurar(b.trabajo, antes);
-                 }
+                 b.barrer("exportar " + comillas(b.centro.string()) + b.en_trabajo(), {"lleno", "+lleno"},
+                          [](const Salida&, const prueba::Arbol&) {});
                },
-               {"error-archivo", "error-carpeta", "aviso-sustitucion-repetida"}});
+               {"error-archivo", "error-carpeta", "aviso-sustitucion-repetida", "error-sustitucion-fallida"}});
+  c.push_back({"un fallo de disco en cada operación de una importación",
+               [](Banco& b) {
+                 const fs::path origen = b.tmp / "centro-ejemplo.xml";
+                 fs::copy_file(prueba::fuente("examples/centro-ejemplo.xml"), origen);
+                 ASSERT_EQ(b.exportar(origen).codigo, 0);
+                 fs::copy_file(prueba::fuente("examples/SOLUC.DBF"), b.trabajo / "SOLUC.DBF");
+                 // Cada fallo acaba con una sola línea en la salida de errores, la frase de la
+                 // utilidad (nada de libxml2), y sin resultado, temporal ni cambio en las tablas.
+                 b.barrer("importar " + comillas(origen.string()) + b.en_trabajo(), {"lleno", "es"},
+                          [&](const Salida& s, const prueba::Arbol& antes) {
+                            EXPECT_EQ(s.codigo, 1) << s.errores;
+                            EXPECT_EQ(std::count(s.errores.begin(), s.errores.end(), '\n'), 1) << s.errores;
+                            EXPECT_EQ(s.errores.find(".tmp"), std::string::npos) << s.errores;
+                            EXPECT_TRUE(prueba::arbol(b.tmp.ruta()) == antes) << s.errores;
+                          });
+               },
+               {"error-archivo", "error-guardar-resultado"}});
+
+  // La página de horarios de un resultado, con su origen.
+  const auto con_raros = [](Banco& b) {
+    fs::copy_file(prueba::fixture("horarios/raros-resultado.xml"), b.tmp / "resultado.xml");
+    fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), b.tmp / "origen.xml");
+  };
+  c.push_back({"la página de horarios de un resultado",
+               [=](Banco& b) {
+                 con_raros(b);
+                 ASSERT_EQ(b.horarios(b.tmp / "resultado.xml", b.tmp / "origen.xml").codigo, 0);
+               },
+               {"nota-pagina-horarios", "nota-para-revisar"}});
+  c.push_back({"un resultado que falta, que no vale o que no es un resultado",
+               [=](Banco& b) {
+                 con_raros(b);
+                 const fs::path origen = b.tmp / "origen.xml";
+                 for (const fs::path& resultado :
+                      {b.tmp / "no.xml", b.tmp.ruta(), fs::path("/dev/null"), b.archivo("vacio.xml", ""),
+                       b.archivo("notas.xml", "Horario del curso 2023\n"),
+                       b.archivo("cortado.xml", prueba::leer_archivo(b.tmp / "resultado.xml").substr(0, 3000)), origen})
+                   b.horarios(resultado, origen);
+               },
+               {"error-no-existe", "error-es-carpeta", "error-no-es-archivo-normal", "error-vacio", "error-no-es-xml",
+                "error-xml-no-valido", "error-no-es-resultado"}});
+  c.push_back({"un origen que falta o que no es el de la administración",
+               [=](Banco& b) {
+                 con_raros(b);
+                 const fs::path resultado = b.tmp / "resultado.xml";
+                 const std::string tramo_malo =
+                     "<SERVICIO><BLOQUE_DATOS><grupo_datos seq=\"TRAMOS_HORARIOS\"><grupo_datos><dato>T1</dato>"
+                     "<dato>Primera</dato><dato>8:00</dato><dato>535</dato></grupo_datos></grupo_datos>"
+                     "</BLOQUE_DATOS></SERVICIO>";
+                 for (const fs::path& origen : {b.tmp / "no.xml", b.tmp.ruta(), b.archivo("otro.xml", "<otro/>"),
+                                                resultado, b.archivo("tramo.xml", tramo_malo)})
+                   b.horarios(resultado, origen);
+               },
+               {"error-no-existe", "error-es-carpeta", "error-origen-sin-sobre", "error-origen-sin-tramos",
+                "error-tramo-sin-minutos"}});
+  c.push_back({"una página que no se puede escribir",
+               [=](Banco& b) {
+                 con_raros(b);
+                 const fs::path resultado = b.tmp / "resultado.xml", origen = b.tmp / "origen.xml";
+                 for (const fs::path& pagina : {b.tmp / "no" / "p.html", b.tmp.ruta(), resultado, origen})
+                   b.horarios(resultado, origen, pagina.string());
+                 b.horarios(resultado, origen, (b.tmp / "QTEMP").string() + "/");
+                 b.barrer("horarios " + comillas(resultado.string()) + " --origen " + comillas(origen.string()),
+                          {"lleno"}, [&](const Salida& s, const prueba::Arbol& antes) {
+                            EXPECT_EQ(s.codigo, 1) << s.errores;
+                            EXPECT_TRUE(prueba::arbol(b.tmp.ruta()) == antes) << s.errores;
+                          });
+               },
+               {"error-pagina", "error-pagina-sobre-leido", "error-pagina-sin-nombre"}});
 
   // Los argumentos de la orden.
   c.push_back({"argumentos que no valen",
                [](Banco& b) {
                  for (const char* argumentos :
                       {"", "listar a.xml", "-x", "--carpeta x exportar a.xml", "importar a.xml --carpeta", "exportar",
-                       "exportar a.xml b.xml", "exportar a.xml --carpeta x --carpeta y", "exportar a.xml --rapido"})
+                       "exportar a.xml b.xml", "exportar a.xml --carpeta x --carpeta y", "exportar a.xml --rapido",
+                       "exportar a.xml --version", "--origen a.xml horarios r.xml", "horarios", "horarios r.xml",
+                       "horarios r.xml s.xml --origen a.xml", "horarios r.xml --origen",
+                       "horarios r.xml --origen a.xml --html", "horarios r.xml --origen a.xml --carpeta x",
+                       "horarios r.xml --origen a.xml --origen b.xml", "horarios r.xml --origen a.xml --version"})
                    b.orden(argumentos);
                },
                {"orden-falta-orden", "orden-no-es-orden", "orden-no-es-opcion", "orden-carpeta-delante",
-                "orden-carpeta-sin-valor", "orden-falta-archivo", "orden-sobra", "orden-argumentos", "orden-uso",
-                "orden-pruebe"}});
+                "orden-opcion-sin-valor", "orden-falta-archivo", "orden-sobra", "orden-una-vez", "orden-argumentos",
+                "orden-uso", "orden-uso-horarios", "orden-pruebe", "orden-horarios-delante", "orden-falta-resultado",
+                "orden-falta-origen", "orden-argumentos-horarios"}});
   return c;
 }
 
-// Lo que escribe una ejecución, línea a línea.
+// Lo que escribe una ejecución, línea a línea. La sangría de una línea (la segunda del uso
+// de la orden) no es parte de sus palabras: la ayuda las muestra sin ella.
 void anotar(const std::string& caso, const Salida& s, std::vector<Linea>& lineas) {
   for (const auto& [texto, de_errores] : {std::pair{s.texto, false}, std::pair{s.errores, true}}) {
     std::istringstream flujo(texto);
-    for (std::string linea; std::getline(flujo, linea);)
+    for (std::string linea; std::getline(flujo, linea);) {
+      linea.erase(0, linea.find_first_not_of(' '));
       if (!linea.empty()) lineas.push_back({caso, de_errores, linea});
+    }
   }
 }
 
@@ -515,6 +621,18 @@ std::map<std::string, std::vector<std::string>> quejas_de_la_ventana() {
     quejas["una ayuda que nada abre"] = q.dicho;
     prueba::poner_entorno("WINEPREFIX", antes != nullptr ? guardado.c_str() : nullptr);
   }
+  {
+    // «Ver los horarios» con una carpeta temporal que no está, y con la carpeta de las páginas
+    // abierta a los demás usuarios.
+    Pantalla p;
+    ver_horarios(p, tmp / "r.xml", tmp / "o.xml", tmp / "no-existe");
+    quejas["una carpeta temporal que no existe"] = p.dicho;
+    Pantalla q;
+    fs::permissions(carpeta_paginas(tmp.ruta()), fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::add);
+    ver_horarios(q, tmp / "r.xml", tmp / "o.xml", tmp.ruta());
+    quejas["una carpeta de páginas que ven otros usuarios"] = q.dicho;
+  }
   return quejas;
 }
 
@@ -558,6 +676,8 @@ TEST(Ayuda, CadaLineaTieneSuEntradaYCadaEntradaSale) {
   claves_de_caso["una carpeta en lugar de Tamsel.ini"] = {"error-tamsel-ini"};
   claves_de_caso["sin la ayuda del programa de horarios ni la propia"] = {"error-ayuda"};
   claves_de_caso["una ayuda que nada abre"] = {"error-no-se-abre"};
+  claves_de_caso["una carpeta temporal que no existe"] = {"error-carpeta-paginas"};
+  claves_de_caso["una carpeta de páginas que ven otros usuarios"] = {"error-carpeta-paginas-ajena"};
 
   std::vector<std::string> sin_entrada, dudosas;
   std::map<std::string, std::set<std::string>> dadas;  // caso -> claves que dio

@@ -30,6 +30,8 @@ using prueba::mensaje_de;
 using prueba::escribir_archivo;
 using prueba::leer_archivo;
 using ::testing::StartsWith;
+using ::testing::AllOf;
+using ::testing::EndsWith;
 
 // El mensaje de una tabla que otro programa tiene abierta: la tabla, su carpeta y qué hacer.
 std::string en_uso(const fs::path& carpeta, const std::string& tabla) {
@@ -92,7 +94,8 @@ TEST(Carpeta, TablaNuevaFallaSinCarpetaOConLaTablaEnUso) {
   // Un archivo con el nombre de la carpeta no es la carpeta.
   escribir_archivo(falta, "x");
   EXPECT_THAT(mensaje_de([&] { Preparacion p(falta); }),
-              StartsWith("La carpeta de trabajo «" + falta.string() + "» no es una carpeta sino un archivo"));
+              AllOf(StartsWith("La carpeta de trabajo «" + falta.string() + "» no es una carpeta sino un archivo"),
+                    EndsWith(". Cambie de nombre ese archivo, cree la carpeta en su lugar y vuelva a intentarlo.")));
   EXPECT_EQ(leer_archivo(falta), "x");
   fs::remove(falta);
 
@@ -299,7 +302,13 @@ TEST(Preparacion, LaMarcadaQueNoSePudoSustituirLaTerminaLaSiguiente) {
     fallos::armar_desde(primera_viva + 1, fallos::Fallo::disco_lleno);  // desde ella, todas fallan
     const std::string m = mensaje_de([&] { p.confirmar(kTablas); });
     fallos::desarmar();
-    EXPECT_NE(m.find("terminará de sustituirlas"), std::string::npos) << m;
+    // Lo que pasó y qué hacer, una vez: las tablas están a salvo, el archivo y el motivo del
+    // último fallo, y el remedio de ese motivo antes de repetir la ejecución.
+    EXPECT_EQ(m, "Las tablas nuevas de esta exportación están completas y a salvo en la carpeta de trabajo «" +
+                     trabajo.ruta().string() + "», pero no se pudieron poner en lugar de las anteriores: falló dos "
+                     "veces, la última con «" + (trabajo / "ASIGT.DBF").string() +
+                     "» (no queda espacio en el disco). Libere espacio en ese disco y vuelva a exportar o a importar: "
+                     "la ejecución terminará de sustituirlas.");
   }
   EXPECT_EQ(prueba::arbol(trabajo.ruta()).count(".transtamso-preparacion/COMPLETA"), 1u);
   for (const auto& [nombre, bytes] : preparadas)
@@ -341,7 +350,11 @@ TEST(Preparacion, UnFalloTrasLaMarcaSeReintenta) {
   fallos::armar(n + 1, fallos::Fallo::entrada_salida);
   EXPECT_EQ(mensaje_de([&] { p.confirmar(kTablas, &informe); }), "");
   fallos::desarmar();
-  EXPECT_NE(informe.texto().find("se volvió a intentar y las tablas están completas"), std::string::npos)
+  // El aviso dice el archivo y el motivo, sin el consejo de la frase del fallo: ya no hay
+  // nada que hacer.
+  EXPECT_NE(informe.texto().find("Aviso: Al sustituir las tablas hubo un fallo con «" + (trabajo / "ASIGT.DBF").string() +
+                                 "» (error de entrada y salida); se volvió a intentar y las tablas están completas.\n"),
+            std::string::npos)
       << informe.texto();
   for (const char* tabla : {"ASIGT.DBF", "PROFT.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX"})
     EXPECT_EQ(leer_archivo(trabajo / tabla), preparadas.at(tabla)) << tabla;

@@ -96,6 +96,17 @@ TEST(TablaDanada, CadaContradiccionDeLaCabeceraEsUnErrorConNombre) {
     EXPECT_EQ(m.rfind("La tabla SOLUC.DBF está dañada: ", 0), 0u) << c.regla << ": " << m;
     EXPECT_NE(m.find(c.motivo), std::string::npos) << c.regla << ": " << m;
   }
+  // Qué hacer depende de quién escribe la tabla: SOLUC (con cualquier grafía), el programa de
+  // horarios; las demás, la exportación.
+  const std::pair<const char*, const char*> remedios[] = {
+      {"soluc.dbf", "La tabla soluc.dbf está dañada: la cabecera está incompleta (10 bytes de 32). Escriba de nuevo "
+                    "la solución desde el programa de horarios y vuelva a importar."},
+      {"PROFT.DBF", "La tabla PROFT.DBF está dañada: la cabecera está incompleta (10 bytes de 32). Vuelva a "
+                    "exportar, que la escribe de nuevo."}};
+  for (const auto& [nombre, frase] : remedios) {
+    prueba::escribir_archivo(tmp / nombre, buena.substr(0, 10));
+    EXPECT_EQ(error_al_abrir(tmp / nombre), frase);
+  }
 }
 
 TEST(TablaDanada, CadaPrefijoDeUnaTablaBuenaSeLeeOSeRechaza) {

@@ -174,7 +174,8 @@ TEST(OtrosEscritores, UnBinarioDeOtraLongitudEsUnaTablaDanada) {
     const std::string m = mensaje_de(
         [&] { (void)abrir_a_mano(tmp, dbf_a_mano(c.version, {{"X", c.tipo, c.longitud}}, {std::string(c.longitud, '\0')})); });
     EXPECT_EQ(m, "La tabla SOLUC.DBF está dañada: el campo X de tipo " + std::string(1, c.tipo) + " mide " +
-                     std::to_string(c.longitud) + " bytes y no " + (c.tipo == 'I' ? "4" : "8"))
+                     std::to_string(c.longitud) + " bytes y no " + (c.tipo == 'I' ? "4" : "8") +
+                     ". Escriba de nuevo la solución desde el programa de horarios y vuelva a importar.")
         << c.tipo;
   }
 }

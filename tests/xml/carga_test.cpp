@@ -211,7 +211,7 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
          return carpeta / "carpeta.xml";
        },
        {"es una carpeta, no un archivo"}},
-      {"vacío", archivo("vacio.xml", ""), {"está vacío: no tiene nada que leer", "Elija el archivo XML"}},
+      {"vacío", archivo("vacio.xml", ""), {"» está vacío (0 bytes). Elija el archivo XML"}},
       {"sólo blancos", archivo("blancos.xml", "  \n\n"),
        {"está vacío: no tiene más que espacios y saltos de línea", "Elija el archivo XML"}},
       {"sólo una marca de orden de bytes", archivo("marca.xml", "\xEF\xBB\xBF"), {"está vacío"}},

@@ -238,7 +238,7 @@ TEST(Documento, GuardarEscribeYReemplaza) {
   } catch (const Error& e) {
     EXPECT_THAT(e.what(), StartsWith("No se puede escribir el archivo «"));
     EXPECT_THAT(e.what(), HasSubstr(texto_ruta(carpeta / "no-existe" / "resultado.xml") +
-                                    "» (la ruta no existe). Compruebe que la carpeta existe"));
+                                    "» (la ruta no existe). Compruebe que esa carpeta existe y vuelva a intentarlo."));
   }
 }
 
