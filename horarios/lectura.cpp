@@ -21,9 +21,20 @@ namespace {
 
 constexpr const char* kQueHacer = "Elija el archivo XML de resultado (ResultadoTamso...) que escribió la importación.";
 
+// Un resultado que no se puede leer lo escribió la importación (o el programa de horarios
+// que la hizo): se vuelve a tener importando otra vez.
+constexpr RemedioXml kRemedio{
+    "los resultados de la importación",
+    "no es el resultado de una importación",
+    "vuelva a hacer la importación",
+    "Vuelva a hacer la importación, o copie de nuevo el resultado si se cortó al copiarlo.",
+    "Vuelva a hacer la importación, o elija el archivo XML de resultado (ResultadoTamso...) que escribió.",
+};
+
 // Las frases de un archivo que no es el resultado de una importación.
 class FrasesResultado final : public FrasesArchivo {
  public:
+  const RemedioXml& remedio() const override { return kRemedio; }
   [[noreturn]] void no_existe(const fs::path& archivo) const override {
     throw Error("El archivo de resultado «" + texto_ruta(archivo) + "» no existe. " + kQueHacer);
   }
@@ -43,12 +54,12 @@ class FrasesResultado final : public FrasesArchivo {
                 "ser el resultado de una importación. " + kQueHacer);
   }
   [[noreturn]] void vacio(const std::string& archivo) const override {
-    throw Error("El archivo de resultado «" + archivo + "» está vacío: no tiene nada que leer. " + kQueHacer);
+    throw Error("El archivo de resultado «" + archivo + "» está vacío (0 bytes). " + std::string(kRemedio.elegir));
   }
   [[noreturn]] void declara_dtd(const std::string& archivo, long) const override {
     throw Error("El archivo «" + archivo +
-                "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. " +
-                kQueHacer);
+                "» declara un DTD o entidades, que no se admiten: los resultados de la importación no los llevan. "
+                "Vuelva a hacer la importación.");
   }
   [[noreturn]] void texto_desmedido(const std::string& archivo, std::size_t, long linea) const override {
     throw Error("El archivo «" + archivo + "» tiene un texto de más de " + std::to_string(kTextoMaximoXml) +
@@ -57,14 +68,14 @@ class FrasesResultado final : public FrasesArchivo {
   }
   [[noreturn]] void sin_raiz(const std::string& archivo) const override { sin_horarios(archivo); }
   [[noreturn]] void sin_documento(const std::string& archivo) const override {
-    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no pudo leerlo entero. " + kQueHacer);
+    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no pudo leerlo entero. Vuelva a hacer la "
+                "importación.");
   }
   [[noreturn]] void cortado(const std::string& archivo, std::string_view etiqueta, long linea) const override {
     throw Error("El archivo «" + archivo + "» no es un XML válido: acaba antes de cerrar la etiqueta <" +
                 std::string(etiqueta) + ">" +
                 (linea > 0 ? " (abierta en la línea " + std::to_string(linea) + ")" : std::string()) +
-                ": está cortado o incompleto. Vuelva a hacer la importación, o copie de nuevo el resultado si se "
-                "cortó al copiarlo.");
+                ": está cortado o incompleto. " + std::string(kRemedio.cortado));
   }
 
   [[noreturn]] static void sin_horarios(const std::string& archivo) {

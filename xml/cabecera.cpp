@@ -44,7 +44,8 @@ std::string_view codificacion_rechazada(std::string_view b) {
 
 }  // namespace
 
-RevisionCabecera::RevisionCabecera(std::string archivo) : archivo_(std::move(archivo)) {}
+RevisionCabecera::RevisionCabecera(std::string archivo, const RemedioXml& remedio)
+    : archivo_(std::move(archivo)), remedio_(remedio) {}
 
 bool RevisionCabecera::mira() const {
   if (forma_ == Forma::sin_decidir || paso_ != Paso::hecho || !visto_no_blanco_) return true;
@@ -69,7 +70,7 @@ void RevisionCabecera::anadir(std::string_view trozo) {
 std::optional<std::string> RevisionCabecera::acabar() {
   if (vistos_ == 0) vacio(archivo_);
   if (forma_ == Forma::sin_decidir) decidir_forma();
-  if (!visto_no_blanco_) solo_blancos(archivo_);
+  if (!visto_no_blanco_) solo_blancos(archivo_, remedio_);
   if (utf8_ && reguardable_) comprobar_utf8({}, true);
   if (reguardable_ && utf8_ && multibyte_) return declarada_;
   return std::nullopt;
@@ -122,7 +123,7 @@ void RevisionCabecera::caracter(char32_t c) {
   }
   if (!visto_no_blanco_ && !blanco_xml(c)) {
     visto_no_blanco_ = true;
-    if (c != '<') no_es_xml(archivo_);
+    if (c != '<') no_es_xml(archivo_, remedio_);
   }
   if (paso_ != Paso::hecho) declaracion(c);
   if (c == '\n') {
@@ -209,7 +210,7 @@ void RevisionCabecera::comprobar_declarada() {
   // codificación equivocada.
   const bool utf16 = forma_ == Forma::utf16le || forma_ == Forma::utf16be;
   if (admitida->utf16 != utf16 && !(utf16 && admitida->nombre == "UTF-8"))
-    throw Error(frase_xml(archivo_, linea_declarada_, columna_declarada_, bytes_de_otra_codificacion()));
+    throw Error(frase_xml(archivo_, linea_declarada_, columna_declarada_, bytes_de_otra_codificacion(remedio_)));
   reguardable_ = admitida->reguardable && !utf16;
 }
 

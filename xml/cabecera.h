@@ -22,12 +22,16 @@
 #include <string>
 #include <string_view>
 
+#include "xml/flujo.h"
+#include "xml/frases_error.h"
+
 namespace tts::xml_interno {
 
 class RevisionCabecera {
  public:
-  // archivo: el nombre del archivo tal como se enseña en los mensajes.
-  explicit RevisionCabecera(std::string archivo);
+  // archivo: el nombre del archivo tal como se enseña en los mensajes; remedio: lo que se
+  // aconseja en ellos, según de dónde sale (el de la administración si no se dice).
+  explicit RevisionCabecera(std::string archivo, const RemedioXml& remedio = remedio_administracion());
 
   // Cada trozo de bytes, en orden desde el principio del archivo. Error en cuanto los bytes
   // vistos bastan para rechazar el archivo (no es XML, su codificación no se admite o no casa
@@ -66,6 +70,7 @@ class RevisionCabecera {
   void comprobar_utf8(std::string_view bytes, bool final);
 
   std::string archivo_;
+  const RemedioXml& remedio_;
   std::size_t vistos_ = 0;       // bytes vistos
   Forma forma_ = Forma::sin_decidir;
   std::string inicio_;           // los primeros bytes, hasta decidir la forma

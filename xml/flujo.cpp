@@ -229,7 +229,7 @@ struct Cabecera {
 // byte, sigue hasta saber si los bytes son UTF-8 (un archivo que un editor volvió a guardar)
 // o todos ASCII.
 Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesArchivo& frases) {
-  RevisionCabecera revision(archivo);
+  RevisionCabecera revision(archivo, frases.remedio());
   bool vacio = true;
   for (std::string_view trozo = fuente(); !trozo.empty() && revision.mira(); trozo = fuente()) {
     revision.anadir(trozo);
@@ -246,7 +246,7 @@ Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesA
 // En flujo, lo que la lectura sabe mejor que el analizador de un archivo que acaba antes de
 // tiempo.
 void exigir_entero(const Flujo& flujo) {
-  exigir_convertido(flujo, flujo.archivo);
+  exigir_convertido(flujo, flujo.archivo, flujo.frases.remedio());
   if (!flujo.hay_error) return;
   // libxml2 da «faltan datos» también ante un carácter nulo antes del final, que toma por el
   // final del archivo: es un carácter que XML no admite.
@@ -254,7 +254,7 @@ void exigir_entero(const Flujo& flujo) {
     xmlError nulo = flujo.error;
     nulo.code = XML_ERR_INVALID_CHAR;
     nulo.int1 = 0;  // el carácter: el nulo, que no tiene código que enseñar
-    throw Error(frase_error_xml(nulo, flujo.archivo));
+    throw Error(frase_error_xml(nulo, flujo.archivo, flujo.frases.remedio()));
   }
   // Un archivo que acaba con elementos abiertos, o a media etiqueta, está cortado.
   if (flujo.error_al_final && !flujo.abiertos.empty())

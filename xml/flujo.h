@@ -98,6 +98,24 @@ class ReceptorXml {
   virtual void acaba() = 0;
 };
 
+// Lo que se aconseja en las frases de un archivo que no es XML bien formado, o que no está
+// en la codificación que declara: depende de dónde sale el archivo. Los textos, en
+// castellano y como se dicen dentro de una frase.
+struct RemedioXml {
+  // Los archivos de esa clase, en minúscula: «los archivos de la administración».
+  std::string_view quienes;
+  // Lo que no es un archivo que no tiene lo que ellos: «no es un archivo de la administración».
+  std::string_view no_es;
+  // Cómo volver a tenerlo, en minúscula y sin punto: «vuelva a sacarlo de la administración».
+  std::string_view rehacer;
+  // La frase entera de qué hacer si está cortado: «Vuelva a sacar el archivo de la
+  // administración, o cópielo de nuevo si se cortó al copiarlo.»
+  std::string_view cortado;
+  // La frase entera de qué elegir en su lugar: «Elija el archivo XML que exportó la
+  // administración.»
+  std::string_view elegir;
+};
+
 // Las frases de lo que hace que un archivo no sea el que espera quien lo lee: cada una
 // nombra el archivo, dice qué le pasa y qué debe hacer el usuario, y depende de qué archivo
 // se esperaba. Cada método lanza el Error con su frase y no vuelve. archivo: la ruta del
@@ -105,6 +123,10 @@ class ReceptorXml {
 class FrasesArchivo {
  public:
   virtual ~FrasesArchivo() = default;
+
+  // Lo que se aconseja en las frases de la lectura (un XML mal formado, unos bytes de otra
+  // codificación, un archivo sin nada más que blancos o que no es XML).
+  virtual const RemedioXml& remedio() const = 0;
 
   // El archivo no se puede abrir: no existe, es una carpeta, no es un archivo normal (un
   // dispositivo, una tubería), el sistema no deja leerlo (motivo: el del sistema, en

@@ -47,14 +47,14 @@ void vacio(const std::string& archivo) {
   throw Error("El archivo «" + archivo + "» está vacío (0 bytes). Elija el archivo XML que exportó la administración.");
 }
 
-void solo_blancos(const std::string& archivo) {
-  throw Error("El archivo «" + archivo + "» está vacío: no tiene más que espacios y saltos de línea. Elija el archivo "
-              "XML que exportó la administración.");
+void solo_blancos(const std::string& archivo, const RemedioXml& remedio) {
+  throw Error("El archivo «" + archivo + "» está vacío: no tiene más que espacios y saltos de línea. " +
+              std::string(remedio.elegir));
 }
 
-void no_es_xml(const std::string& archivo) {
-  throw Error("El archivo «" + archivo + "» no es un archivo XML: no empieza por una etiqueta («<»). Elija el archivo "
-              "XML que exportó la administración.");
+void no_es_xml(const std::string& archivo, const RemedioXml& remedio) {
+  throw Error("El archivo «" + archivo + "» no es un archivo XML: no empieza por una etiqueta («<»). " +
+              std::string(remedio.elegir));
 }
 
 void demasiado_grande(const std::string& archivo) {
@@ -98,6 +98,7 @@ namespace {
 // Las del archivo de la administración.
 class FrasesAdministracion final : public FrasesArchivo {
  public:
+  const RemedioXml& remedio() const override { return remedio_administracion(); }
   [[noreturn]] void no_existe(const fs::path& archivo) const override {
     throw Error("El archivo «" + texto_ruta(archivo) + "» no existe. Elija el archivo XML de la administración.");
   }
@@ -137,7 +138,7 @@ class FrasesAdministracion final : public FrasesArchivo {
     error.code = XML_ERR_TAG_NOT_FINISHED;
     error.str1 = const_cast<char*>(nombre.c_str());
     error.int1 = static_cast<int>(linea);
-    throw Error(frase_error_xml(error, archivo));
+    throw Error(frase_error_xml(error, archivo, remedio()));
   }
 };
 
@@ -281,7 +282,7 @@ void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo, c
     frases.texto_desmedido(archivo, estado.textos.largo_desmedido(), estado.textos.linea_desmedido());
 }
 
-void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo) {
+void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo, const RemedioXml& remedio) {
   // El texto convertido acaba en el primer byte que no se pudo convertir, y el analizador,
   // que no ve más, da un error ahí o poco antes (un «<![CDATA» a medias es un error en su
   // «<»), o ninguno si acaba tras la raíz. Un error de antes es del archivo.
@@ -290,13 +291,14 @@ void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo)
                             (estado.error.line == estado.linea_convertido &&
                              estado.error.int2 >= estado.columna_convertido - kPocoAntes);
   if ((estado.silencio.conversion_fallida() || estado.sin_convertir) && por_el_corte)
-    throw Error(frase_xml(archivo, estado.linea_convertido, estado.columna_convertido, bytes_de_otra_codificacion()));
+    throw Error(frase_xml(archivo, estado.linea_convertido, estado.columna_convertido,
+                         bytes_de_otra_codificacion(remedio)));
 }
 
 void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo,
                          const FrasesArchivo& frases) {
-  exigir_convertido(estado, archivo);
-  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
+  exigir_convertido(estado, archivo, frases.remedio());
+  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo, frases.remedio()));
   if (!bien_formado) frases.sin_documento(archivo);
 }
 

@@ -56,8 +56,9 @@ const FrasesArchivo& frases_administracion();
 // y del que tiene un texto de más de los que se admiten (largo, y la línea donde empieza si
 // se sabe).
 [[noreturn]] void vacio(const std::string& archivo);
-[[noreturn]] void solo_blancos(const std::string& archivo);
-[[noreturn]] void no_es_xml(const std::string& archivo);
+// Los dos que dependen de dónde sale el archivo, con su remedio.
+[[noreturn]] void solo_blancos(const std::string& archivo, const RemedioXml& remedio);
+[[noreturn]] void no_es_xml(const std::string& archivo, const RemedioXml& remedio);
 [[noreturn]] void demasiado_grande(const std::string& archivo);
 [[noreturn]] void sin_raiz(const std::string& archivo);
 [[noreturn]] void texto_demasiado_largo(const std::string& archivo, std::size_t largo, long linea);
@@ -180,7 +181,7 @@ int opciones_seguras();
 // son de la codificación declarada (exigir_convertido, que exigir_bien_formado hace antes).
 // bien_formado: lo que dice el analizador.
 void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases);
-void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo);
+void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo, const RemedioXml& remedio);
 void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo,
                          const FrasesArchivo& frases);
 // El Error del primer texto que pasa del largo admitido, si lo hay (textos).

@@ -29,11 +29,14 @@ SilencioLibxml2::~SilencioLibxml2() {
 
 void SilencioLibxml2::al_error(void* contexto, xmlError* error) {
   if (contexto == nullptr || error == nullptr) return;
+  auto& silencio = *static_cast<SilencioLibxml2*>(contexto);
+  if (silencio.primer_error_ == 0 && error->level >= XML_ERR_ERROR && error->code != 0)
+    silencio.primer_error_ = error->code;
   // Un conversor que no puede con un byte lo dice como error de la codificación, y la
   // lectura que lo usaba, como error de entrada y salida del codificador.
   if ((error->domain == XML_FROM_I18N && error->code == XML_I18N_CONV_FAILED) ||
       (error->domain == XML_FROM_IO && error->code == XML_IO_ENCODER))
-    static_cast<SilencioLibxml2*>(contexto)->conversion_fallida_ = true;
+    silencio.conversion_fallida_ = true;
 }
 
 }  // namespace tts

@@ -28,6 +28,9 @@ class SilencioLibxml2 {
 
   // Si libxml2 encontró bytes que no son de la codificación con que los leía.
   bool conversion_fallida() const { return conversion_fallida_; }
+  // El número del primer error (de nivel error o fatal) que dio libxml2 mientras vivía, para
+  // nombrarlo en una frase; 0 si no dio ninguno. Su texto, en inglés, no se guarda.
+  int primer_error() const { return primer_error_; }
 
  private:
   static void al_error(void* contexto, _xmlError* error);
@@ -36,6 +39,7 @@ class SilencioLibxml2 {
   void (*estructurado_)(void*, _xmlError*);
   void* contexto_estructurado_;
   bool conversion_fallida_ = false;
+  int primer_error_ = 0;
 };
 
 }  // namespace tts
