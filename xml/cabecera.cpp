@@ -180,24 +180,32 @@ void RevisionCabecera::declaracion(char32_t c) {
       paso_ = Paso::valor;
       return;
     case Paso::valor:
-      if (c != comilla_) {
-        if (c >= 0x80 || c == '<' || valor_.size() >= kLargoMaximo) return acabar_declaracion();
-        valor_ += static_cast<char>(c);
-        return;
-      }
-      if (nombre_ != "encoding") {
-        paso_ = Paso::entre;
-        return;
-      }
-      declarada_ = valor_;
-      linea_declarada_ = linea_;
-      columna_declarada_ = columna_ + 1;
-      acabar_declaracion();
-      comprobar_declarada();
+      valor(c);
       return;
     case Paso::hecho:
       return;
   }
+}
+
+// Un carácter del valor de un atributo de la declaración, o la comilla que lo acaba.
+void RevisionCabecera::valor(char32_t c) {
+  if (c != comilla_) {
+    if (c >= 0x80 || c == '<' || valor_.size() >= kLargoMaximo) {
+      paso_ = Paso::hecho;
+      return;
+    }
+    valor_ += static_cast<char>(c);
+    return;
+  }
+  if (nombre_ != "encoding") {
+    paso_ = Paso::entre;
+    return;
+  }
+  declarada_ = valor_;
+  linea_declarada_ = linea_;
+  columna_declarada_ = columna_ + 1;
+  paso_ = Paso::hecho;
+  comprobar_declarada();
 }
 
 // La codificación declarada: una de las admitidas y de la misma forma que los bytes.

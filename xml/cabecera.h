@@ -66,6 +66,7 @@ class RevisionCabecera {
   void decodificar(std::string_view bytes);
   void caracter(char32_t c);
   void declaracion(char32_t c);
+  void valor(char32_t c);  // en el valor de un atributo de la declaración
   void comprobar_declarada();
   void comprobar_utf8(std::string_view bytes, bool final);
 

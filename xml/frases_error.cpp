@@ -31,58 +31,12 @@ std::string con_mayuscula(std::string_view frase) {
   return s;
 }
 
-// Qué está mal y qué hacer, según el código del error. Vacío: sin frase propia.
-std::string explicacion(const xmlError& e, const RemedioXml& r) {
+// Qué está mal y qué hacer con los errores de las declaraciones, las entidades, los
+// comentarios y lo demás que no es una etiqueta ni un atributo. Vacío: sin frase propia.
+std::string explicacion_de_lo_demas(const xmlError& e, const RemedioXml& r) {
   const std::string_view cortado = r.cortado;
   const std::string editor = revisar_editor(r);
   switch (e.code) {
-    case XML_ERR_DOCUMENT_EMPTY:
-    case XML_ERR_DOCUMENT_START:
-      // Empieza por «<» (si no, se rechaza antes de analizarlo), pero tras la declaración o
-      // los comentarios del principio no hay ningún elemento.
-      return fmt::format("no tiene ningún elemento, sólo su declaración, comentarios o texto suelto: {}. {}", r.no_es,
-                         r.elegir);
-    case XML_ERR_DOCUMENT_END:
-      return "hay contenido después del final del documento, tras el cierre de su primer elemento. Puede que el archivo "
-             "tenga restos de otro pegados al final. " + editor;
-    case XML_ERR_TAG_NOT_FINISHED:
-      return fmt::format("acaba antes de cerrar la etiqueta {}{}: está cortado o incompleto. {}",
-                         etiqueta(e.str1), abierta_en(e), cortado);
-    case XML_ERR_LTSLASH_REQUIRED:
-    case XML_ERR_ENTITYREF_AT_EOF:
-    case XML_ERR_CHARREF_AT_EOF:
-      return fmt::format("acaba antes de tiempo: está cortado o incompleto. {}", cortado);
-    case XML_ERR_TAG_NAME_MISMATCH:
-      return fmt::format("la etiqueta de cierre </{}> no corresponde a la etiqueta abierta {}{}. {}", texto_de(e.str2),
-                         etiqueta(e.str1), abierta_en(e), editor);
-    case XML_ERR_GT_REQUIRED:
-      return fmt::format("la etiqueta {}{} no está terminada: le falta «>», tiene un atributo mal escrito o el "
-                         "archivo está cortado ahí. {}",
-                         etiqueta(e.str1), abierta_en(e), editor);
-    case XML_ERR_NAME_REQUIRED:
-      if (texto_de(e.message).find("EntityRef") != std::string::npos)
-        return fmt::format("hay un «&» suelto; dentro de un texto se escribe «&amp;». {}", editor);
-      return fmt::format("hay una etiqueta sin un nombre válido. {}", editor);
-    case XML_ERR_INVALID_CHAR:
-    case XML_ERR_INVALID_ENCODING:
-      if (texto_de(e.message).find("UTF-8") != std::string::npos || e.code == XML_ERR_INVALID_ENCODING)
-        return bytes_de_otra_codificacion(r);
-      return fmt::format("tiene un carácter que XML no admite{}. {}",
-                         e.int1 > 0 ? fmt::format(" (código {})", e.int1) : std::string(), editor);
-    case XML_ERR_INVALID_HEX_CHARREF:
-    case XML_ERR_INVALID_DEC_CHARREF:
-    case XML_ERR_INVALID_CHARREF:
-      return fmt::format("tiene una referencia de carácter («&#...;») que no es válida. {}", editor);
-    case XML_ERR_LT_IN_ATTRIBUTE:
-      return fmt::format("el valor de un atributo lleva «<», que ahí se escribe «&lt;». {}", editor);
-    case XML_ERR_ATTRIBUTE_NOT_STARTED:
-    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
-      return fmt::format("el valor de un atributo no está bien entre comillas. {}", editor);
-    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
-      return fmt::format("el atributo «{}» no tiene valor (se escribe {}=\"valor\"). {}", texto_de(e.str1),
-                         texto_de(e.str1), editor);
-    case XML_ERR_ATTRIBUTE_REDEFINED:
-      return fmt::format("el atributo «{}» está repetido en la misma etiqueta. {}", texto_de(e.str1), editor);
     case XML_ERR_SPACE_REQUIRED:
       return fmt::format("los atributos de una etiqueta están mal escritos (falta un blanco entre ellos o sobra "
                          "algo). {}",
@@ -134,6 +88,64 @@ std::string explicacion(const xmlError& e, const RemedioXml& r) {
       return {};
     default:
       return {};
+  }
+}
+
+// Qué está mal y qué hacer, según el código del error: los del documento, las etiquetas,
+// los caracteres y los atributos aquí, y los demás aparte. Vacío: sin frase propia.
+std::string explicacion(const xmlError& e, const RemedioXml& r) {
+  const std::string_view cortado = r.cortado;
+  const std::string editor = revisar_editor(r);
+  switch (e.code) {
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_START:
+      // Empieza por «<» (si no, se rechaza antes de analizarlo), pero tras la declaración o
+      // los comentarios del principio no hay ningún elemento.
+      return fmt::format("no tiene ningún elemento, sólo su declaración, comentarios o texto suelto: {}. {}", r.no_es,
+                         r.elegir);
+    case XML_ERR_DOCUMENT_END:
+      return "hay contenido después del final del documento, tras el cierre de su primer elemento. Puede que el archivo "
+             "tenga restos de otro pegados al final. " + editor;
+    case XML_ERR_TAG_NOT_FINISHED:
+      return fmt::format("acaba antes de cerrar la etiqueta {}{}: está cortado o incompleto. {}",
+                         etiqueta(e.str1), abierta_en(e), cortado);
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_ENTITYREF_AT_EOF:
+    case XML_ERR_CHARREF_AT_EOF:
+      return fmt::format("acaba antes de tiempo: está cortado o incompleto. {}", cortado);
+    case XML_ERR_TAG_NAME_MISMATCH:
+      return fmt::format("la etiqueta de cierre </{}> no corresponde a la etiqueta abierta {}{}. {}", texto_de(e.str2),
+                         etiqueta(e.str1), abierta_en(e), editor);
+    case XML_ERR_GT_REQUIRED:
+      return fmt::format("la etiqueta {}{} no está terminada: le falta «>», tiene un atributo mal escrito o el "
+                         "archivo está cortado ahí. {}",
+                         etiqueta(e.str1), abierta_en(e), editor);
+    case XML_ERR_NAME_REQUIRED:
+      if (texto_de(e.message).find("EntityRef") != std::string::npos)
+        return fmt::format("hay un «&» suelto; dentro de un texto se escribe «&amp;». {}", editor);
+      return fmt::format("hay una etiqueta sin un nombre válido. {}", editor);
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+      if (texto_de(e.message).find("UTF-8") != std::string::npos || e.code == XML_ERR_INVALID_ENCODING)
+        return bytes_de_otra_codificacion(r);
+      return fmt::format("tiene un carácter que XML no admite{}. {}",
+                         e.int1 > 0 ? fmt::format(" (código {})", e.int1) : std::string(), editor);
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+      return fmt::format("tiene una referencia de carácter («&#...;») que no es válida. {}", editor);
+    case XML_ERR_LT_IN_ATTRIBUTE:
+      return fmt::format("el valor de un atributo lleva «<», que ahí se escribe «&lt;». {}", editor);
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+      return fmt::format("el valor de un atributo no está bien entre comillas. {}", editor);
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+      return fmt::format("el atributo «{}» no tiene valor (se escribe {}=\"valor\"). {}", texto_de(e.str1),
+                         texto_de(e.str1), editor);
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+      return fmt::format("el atributo «{}» está repetido en la misma etiqueta. {}", texto_de(e.str1), editor);
+    default:
+      return explicacion_de_lo_demas(e, r);
   }
 }
 
