@@ -17,6 +17,8 @@
 #include <deque>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,20 +58,17 @@ struct Flujo : EstadoAnalisis {
     return *static_cast<Flujo*>(static_cast<EstadoAnalisis*>(static_cast<xmlParserCtxt*>(contexto)->_private));
   }
 
-  // El nombre de esa posición en la lista del receptor, tal como está en el diccionario
-  // del analizador (que guarda cada nombre una vez: los que llegan a los manejadores son los
-  // suyos). Se buscan todos la primera vez.
-  const xmlChar* nombre(std::size_t i) {
-    if (nombres.empty() && !lista.empty()) {
-      nombres.reserve(lista.size());
-      for (std::string_view n : lista) {
-        const xmlChar* en_diccionario = xmlDictLookup(ctxt->dict, reinterpret_cast<const xmlChar*>(n.data()),
-                                                      static_cast<int>(n.size()));
-        if (en_diccionario == nullptr) throw std::bad_alloc();
-        nombres.push_back(en_diccionario);
-      }
+  // Los nombres de la lista del receptor tal como están en el diccionario del analizador
+  // (que guarda cada nombre una vez: los que llegan a los manejadores son los suyos). Se
+  // buscan todos en la primera etiqueta.
+  void buscar_nombres() {
+    nombres.reserve(lista.size());
+    for (std::string_view n : lista) {
+      const xmlChar* en_diccionario =
+          xmlDictLookup(ctxt->dict, reinterpret_cast<const xmlChar*>(n.data()), static_cast<int>(n.size()));
+      if (en_diccionario == nullptr) throw std::bad_alloc();
+      nombres.push_back(en_diccionario);
     }
-    return nombres.at(i);
   }
 
   EtiquetaXml etiqueta(const xmlChar* nombre, const xmlChar* uri, int n, const xmlChar** atributos, long linea) {
@@ -81,6 +80,9 @@ struct Flujo : EstadoAnalisis {
     e.valores_ = atributos;
     e.linea_ = linea;
     e.flujo_ = this;
+    if (nombres.size() != lista.size()) buscar_nombres();
+    e.buscados_ = nombres.data();
+    e.cuantos_buscados_ = nombres.size();
     return e;
   }
 
@@ -300,20 +302,15 @@ std::string_view EtiquetaXml::nombre() const { return c(nombre_); }
 
 bool EtiquetaXml::es(std::string_view nombre) const { return sin_espacio_ && igual(nombre_, nombre); }
 
-bool EtiquetaXml::es(std::size_t nombre) const { return sin_espacio_ && nombre_ == flujo_->nombre(nombre); }
+void EtiquetaXml::fuera_de_la_lista(std::size_t nombre) {
+  throw std::out_of_range("EtiquetaXml: el nombre " + std::to_string(nombre) + " no está en la lista del receptor");
+}
 
 // Los atributos llegan de cinco en cinco punteros: nombre, prefijo, URI (nulo sin espacio de
 // nombres), valor y fin del valor.
 std::optional<std::string_view> EtiquetaXml::atributo(std::string_view nombre) const {
   for (int i = 0; i < atributos_; ++i)
     if (valores_[5 * i + 2] == nullptr && igual(valores_[5 * i], nombre)) return valor(i);
-  return std::nullopt;
-}
-
-std::optional<std::string_view> EtiquetaXml::atributo(std::size_t nombre) const {
-  const xmlChar* buscado = flujo_->nombre(nombre);
-  for (int i = 0; i < atributos_; ++i)
-    if (valores_[5 * i + 2] == nullptr && valores_[5 * i] == buscado) return valor(i);
   return std::nullopt;
 }
 

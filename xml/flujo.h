@@ -59,11 +59,16 @@ class EtiquetaXml {
   // Si el elemento no está en ningún espacio de nombres y se llama así (los de los
   // archivos de la administración y de los resultados no lo están).
   bool es(std::string_view nombre) const;
-  bool es(std::size_t nombre) const;
+  bool es(std::size_t nombre) const { return sin_espacio_ && nombre_ == buscado(nombre); }
   // El valor de un atributo sin espacio de nombres, con las referencias ya deshechas
   // («&amp;» es «&»), en UTF-8; nada si la etiqueta no lo lleva.
   std::optional<std::string_view> atributo(std::string_view nombre) const;
-  std::optional<std::string_view> atributo(std::size_t nombre) const;
+  std::optional<std::string_view> atributo(std::size_t nombre) const {
+    const unsigned char* nombre_buscado = buscado(nombre);
+    for (int i = 0; i < atributos_; ++i)
+      if (valores_[5 * i + 2] == nullptr && valores_[5 * i] == nombre_buscado) return valor(i);
+    return std::nullopt;
+  }
   // La línea del archivo donde está la etiqueta (desde 1), para los mensajes.
   long linea() const { return linea_; }
 
@@ -71,6 +76,15 @@ class EtiquetaXml {
   friend struct xml_interno::Flujo;
   EtiquetaXml() = default;
   std::string_view valor(int i) const;  // el del atributo i
+  // El nombre de esa posición de la lista del receptor, como lo da el analizador (que guarda
+  // cada nombre una vez): se compara por su dirección.
+  const unsigned char* buscado(std::size_t nombre) const {
+    if (nombre >= cuantos_buscados_) fuera_de_la_lista(nombre);
+    return buscados_[nombre];
+  }
+  [[noreturn]] static void fuera_de_la_lista(std::size_t nombre);
+  const unsigned char* const* buscados_ = nullptr;
+  std::size_t cuantos_buscados_ = 0;
   const unsigned char* nombre_ = nullptr;
   bool sin_espacio_ = true;
   int atributos_ = 0;
