@@ -4,12 +4,13 @@
 #include <libxml/xmlwriter.h>
 
 #include <optional>
+#include <string>
 
 #include "comun/archivos.h"
 #include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/texto.h"
-#include "horarios/silencio.h"
+#include "xml/silencio.h"
 
 namespace tts::horarios {
 
@@ -124,8 +125,15 @@ struct EscritorHtml::Impl {
 
   void comprobar(int resultado) const {
     if (resultado >= 0 && !fallo) return;
-    const std::string motivo =
-        fallo.value_or(silencio.primero().empty() ? "el escritor de libxml2 falló" : silencio.primero());
+    // Sin un fallo del archivo, el del escritor, por su número: su texto es inglés.
+    std::string motivo;
+    if (fallo) {
+      motivo = *fallo;
+    } else if (silencio.primer_error() != 0) {
+      motivo = "el escritor de la página dio el error número " + std::to_string(silencio.primer_error());
+    } else {
+      motivo = "el escritor de la página falló sin decir por qué";
+    }
     if (salida == nullptr) throw Error("No se puede preparar la página de horarios (" + motivo + ").");
     throw ErrorArchivo("No se puede escribir el archivo «" + texto_ruta(salida->ruta()) + "» (" + motivo + ").", motivo);
   }

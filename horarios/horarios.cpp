@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "comun/archivos.h"
@@ -18,6 +19,9 @@ namespace tts::horarios {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Lo que se hace tras remediar un fallo al escribir la página.
+constexpr std::string_view kPedirOtraVez = "vuelva a pedir la página";
 
 std::string nombre_de(const fs::path& ruta) { return texto_ruta(ruta.filename()); }
 
@@ -52,7 +56,8 @@ class GuardadoPagina {
 
   void confirmar() {
     if (auto motivo = intentar_sustituir(temporal_, pagina_))
-      throw Error("No se puede guardar la página «" + texto_ruta(pagina_) + "»: " + *motivo + ".");
+      throw Error("No se puede guardar la página «" + texto_ruta(pagina_) + "» (" + *motivo + ")." +
+                  que_hacer(*motivo, kPedirOtraVez));
     confirmado_ = true;
   }
 
@@ -104,8 +109,8 @@ ResumenPagina escribir_pagina_horarios(const fs::path& resultado, const fs::path
     escribir_pagina(semana, {nombre_de(resultado), nombre_de(origen), cabecera.fecha}, salida);
     salida.terminar();
   } catch (const ErrorArchivo& e) {
-    throw Error("No se puede escribir la página «" + texto_ruta(pagina) + "» (" + e.motivo() +
-                "). Compruebe que tiene permiso para escribir en su carpeta y que queda espacio en el disco.");
+    throw Error("No se puede escribir la página «" + texto_ruta(pagina) + "» (" + e.motivo() + ")." +
+                que_hacer(e.motivo(), kPedirOtraVez));
   }
   guardado.confirmar();
 

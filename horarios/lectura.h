@@ -1,16 +1,18 @@
-// La lectura del resultado de una importación (el nuestro o el de otro programa) en flujo,
-// con el analizador SAX2 de libxml2: etiqueta a etiqueta, sin tener el documento en memoria
-// ni construir nodos. Se recorren los grupos de profesor de cada grupo HORARIOS_REGULARES y,
-// de cada uno, sus entradas; de cada entrada se dan los datos que la página necesita. Los
-// datos se toman por su nombre (nombre_dato) cuando la entrada los trae todos, y si no por su
-// posición en el orden en que la importación los escribe. Un resultado que declara
-// ISO-8859-1 o windows-1252 y es todo ASCII se lee como UTF-8, que dice lo mismo sin convertir.
+// La lectura del resultado de una importación (el nuestro o el de otro programa) en flujo
+// (xml/flujo.h): etiqueta a etiqueta, sin tener el documento en memoria ni construir nodos.
+// Se recorren los grupos de profesor de cada grupo HORARIOS_REGULARES y, de cada uno, sus
+// entradas; de cada entrada se dan los datos que la página necesita. Los datos se toman por
+// su nombre (nombre_dato) cuando la entrada los trae todos, y si no por su posición en el
+// orden en que la importación los escribe.
 //
 // La lectura es segura como la del origen: sin red, sin DTD ni entidades (un DTD es un
 // Error), con los límites de libxml2, sin escribir nada en ninguna salida; un archivo que no
-// es XML bien formado es un Error con la línea y la columna, aunque el fallo esté al final.
+// es XML bien formado es un Error con la línea y la columna, aunque el fallo esté al final, y
+// uno cortado nombra la etiqueta que queda abierta. Cada Error dice que se elija el
+// resultado que escribió la importación.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,5 +50,10 @@ struct CabeceraResultado {
 // Recorre el archivo. Error si no existe, no se puede leer, no es XML bien formado, declara
 // un DTD o no tiene ningún grupo HORARIOS_REGULARES bajo /SERVICIO/BLOQUE_DATOS.
 CabeceraResultado recorrer_resultado(const std::filesystem::path& archivo, ReceptorResultado& receptor);
+
+// Lo mismo con unos bytes en memoria, leídos a trozos del tamaño dado; nombre: el del
+// archivo en los mensajes.
+CabeceraResultado recorrer_resultado_memoria(std::string_view bytes, std::string_view nombre,
+                                             ReceptorResultado& receptor, std::size_t trozo);
 
 }  // namespace tts::horarios

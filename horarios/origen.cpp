@@ -102,6 +102,11 @@ NombresOrigen::NombresOrigen(const Sobre& sobre, std::string_view archivo) {
   profesores_.reserve(profesores.size());
   for (const auto& [clave, nombre] : profesores) profesores_.push_back({texto(clave), texto(nombres_[nombre])});
 
+  leer_tramos(sobre, nombre_archivo);
+}
+
+// Los tramos, sin claves repetidas, en el orden de sus horas (a igualdad, en el del grupo).
+void NombresOrigen::leer_tramos(const Sobre& sobre, const std::string& nombre_archivo) {
   std::vector<Tramo> leidos;
   const Grupo tramos(sobre, grupos::TRAMOS_HORARIOS);
   for (const Registro& r : tramos.utilizables()) {

@@ -68,6 +68,9 @@ class NombresOrigen {
   const std::vector<ProfesorOrigen>& profesores() const { return profesores_; }
 
  private:
+  // Los tramos horarios del origen, en tramos_ y tramo_por_clave_. Error si no tiene.
+  void leer_tramos(const Sobre& sobre, const std::string& nombre_archivo);
+
   // Un texto guardado en textos_.
   struct Texto {
     std::size_t desde, largo;

@@ -156,6 +156,12 @@ std::vector<std::uint32_t> Semana::en_orden(Clase clase) const {
 }
 
 void Semana::revisar() {
+  revisar_desconocidas();
+  revisar_choques();
+  revisar_sin_entradas();
+}
+
+void Semana::revisar_desconocidas() {
   // Claves que el origen no conoce, y las que faltan donde hacen falta. Las de un elemento se
   // encuentran por él; las que faltan y los tramos que no están en el origen, por su clave.
   std::array<std::vector<std::uint32_t>, 5> de_elemento;  // por clase: índice en desconocidas_, o kNinguno
@@ -204,7 +210,9 @@ void Semana::revisar() {
   std::stable_sort(desconocidas_.begin(), desconocidas_.end(), [](const ClaveDesconocida& a, const ClaveDesconocida& b) {
     return std::tie(a.clase, a.clave) < std::tie(b.clase, b.clave);
   });
+}
 
+void Semana::revisar_choques() {
   // Choques y clases compartidas: las entradas de la rejilla por profesor (repartidas con un
   // recuento, en el orden de lectura) y, dentro de cada profesor, por día y tramo.
   const std::size_t profesores = listas_[lista(Clase::profesor)].size();
@@ -255,7 +263,9 @@ void Semana::revisar() {
     }
     i = fin;
   }
+}
 
+void Semana::revisar_sin_entradas() {
   // Profesores del origen sin entradas: los que el resultado no tiene y los que tiene sin
   // ninguna entrada.
   std::vector<std::size_t> por_profesor(listas_[lista(Clase::profesor)].size(), 0);

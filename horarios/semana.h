@@ -148,6 +148,11 @@ class Semana : public ReceptorResultado {
   std::uint32_t elemento(Clase clase, std::string_view clave, Busqueda buscar);
   std::uint32_t materia(std::string_view curso, std::string_view clave);
   std::uint32_t tramo(std::string_view clave);
+  // Las tres partes de revisar(): las claves que el origen no conoce, los choques (y las
+  // clases compartidas) y los profesores del origen sin entradas.
+  void revisar_desconocidas();
+  void revisar_choques();
+  void revisar_sin_entradas();
 
   // La última clave buscada de una clase y lo que dio: las entradas seguidas de un profesor
   // suelen repetir unidad, materia, actividad y dependencia.

@@ -1,5 +1,8 @@
 #include "xml/cabecera.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "comun/error.h"
 #include "comun/texto.h"
 #include "xml/codificaciones.h"
@@ -41,7 +44,8 @@ std::string_view codificacion_rechazada(std::string_view b) {
 
 }  // namespace
 
-RevisionCabecera::RevisionCabecera(std::string archivo) : archivo_(std::move(archivo)) {}
+RevisionCabecera::RevisionCabecera(std::string archivo, const RemedioXml& remedio)
+    : archivo_(std::move(archivo)), remedio_(remedio) {}
 
 bool RevisionCabecera::mira() const {
   if (forma_ == Forma::sin_decidir || paso_ != Paso::hecho || !visto_no_blanco_) return true;
@@ -66,7 +70,7 @@ void RevisionCabecera::anadir(std::string_view trozo) {
 std::optional<std::string> RevisionCabecera::acabar() {
   if (vistos_ == 0) vacio(archivo_);
   if (forma_ == Forma::sin_decidir) decidir_forma();
-  if (!visto_no_blanco_) solo_blancos(archivo_);
+  if (!visto_no_blanco_) solo_blancos(archivo_, remedio_);
   if (utf8_ && reguardable_) comprobar_utf8({}, true);
   if (reguardable_ && utf8_ && multibyte_) return declarada_;
   return std::nullopt;
@@ -119,7 +123,7 @@ void RevisionCabecera::caracter(char32_t c) {
   }
   if (!visto_no_blanco_ && !blanco_xml(c)) {
     visto_no_blanco_ = true;
-    if (c != '<') no_es_xml(archivo_);
+    if (c != '<') no_es_xml(archivo_, remedio_);
   }
   if (paso_ != Paso::hecho) declaracion(c);
   if (c == '\n') {
@@ -176,24 +180,32 @@ void RevisionCabecera::declaracion(char32_t c) {
       paso_ = Paso::valor;
       return;
     case Paso::valor:
-      if (c != comilla_) {
-        if (c >= 0x80 || c == '<' || valor_.size() >= kLargoMaximo) return acabar_declaracion();
-        valor_ += static_cast<char>(c);
-        return;
-      }
-      if (nombre_ != "encoding") {
-        paso_ = Paso::entre;
-        return;
-      }
-      declarada_ = valor_;
-      linea_declarada_ = linea_;
-      columna_declarada_ = columna_ + 1;
-      acabar_declaracion();
-      comprobar_declarada();
+      valor(c);
       return;
     case Paso::hecho:
       return;
   }
+}
+
+// Un carácter del valor de un atributo de la declaración, o la comilla que lo acaba.
+void RevisionCabecera::valor(char32_t c) {
+  if (c != comilla_) {
+    if (c >= 0x80 || c == '<' || valor_.size() >= kLargoMaximo) {
+      paso_ = Paso::hecho;
+      return;
+    }
+    valor_ += static_cast<char>(c);
+    return;
+  }
+  if (nombre_ != "encoding") {
+    paso_ = Paso::entre;
+    return;
+  }
+  declarada_ = valor_;
+  linea_declarada_ = linea_;
+  columna_declarada_ = columna_ + 1;
+  paso_ = Paso::hecho;
+  comprobar_declarada();
 }
 
 // La codificación declarada: una de las admitidas y de la misma forma que los bytes.
@@ -206,7 +218,7 @@ void RevisionCabecera::comprobar_declarada() {
   // codificación equivocada.
   const bool utf16 = forma_ == Forma::utf16le || forma_ == Forma::utf16be;
   if (admitida->utf16 != utf16 && !(utf16 && admitida->nombre == "UTF-8"))
-    throw Error(frase_xml(archivo_, linea_declarada_, columna_declarada_, bytes_de_otra_codificacion()));
+    throw Error(frase_xml(archivo_, linea_declarada_, columna_declarada_, bytes_de_otra_codificacion(remedio_)));
   reguardable_ = admitida->reguardable && !utf16;
 }
 
@@ -222,7 +234,19 @@ void RevisionCabecera::comprobar_utf8(std::string_view trozo, bool final) {
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(trozo.data());
   for (std::size_t i = 0; i < trozo.size();) {
+    // Lo corriente es ASCII: de ocho en ocho bytes mientras lo sean (y si alguno es el nulo).
+    constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+    std::uint64_t nulos = 0;
+    for (; i + 8 <= trozo.size(); i += 8) {
+      std::uint64_t ocho;
+      std::memcpy(&ocho, bytes + i, 8);
+      if ((ocho & kAltos) != 0) break;
+      nulos |= (ocho - kUnos) & ~ocho;
+    }
+    if ((nulos & kAltos) != 0) nulo_ = true;
+    if (i == trozo.size()) break;
     if (bytes[i] < 0x80) {
+      if (bytes[i] == 0) nulo_ = true;
       ++i;
       continue;
     }

@@ -22,12 +22,16 @@
 #include <string>
 #include <string_view>
 
+#include "xml/flujo.h"
+#include "xml/frases_error.h"
+
 namespace tts::xml_interno {
 
 class RevisionCabecera {
  public:
-  // archivo: el nombre del archivo tal como se enseña en los mensajes.
-  explicit RevisionCabecera(std::string archivo);
+  // archivo: el nombre del archivo tal como se enseña en los mensajes; remedio: lo que se
+  // aconseja en ellos, según de dónde sale (el de la administración si no se dice).
+  explicit RevisionCabecera(std::string archivo, const RemedioXml& remedio = remedio_administracion());
 
   // Cada trozo de bytes, en orden desde el principio del archivo. Error en cuanto los bytes
   // vistos bastan para rechazar el archivo (no es XML, su codificación no se admite o no casa
@@ -44,6 +48,12 @@ class RevisionCabecera {
   // nombre declarado, tal como está escrito. Si no, nada: el archivo se lee como declara.
   std::optional<std::string> acabar();
 
+  // Tras acabar(), si a la revisión se le dieron todos los bytes mientras mira(): si el
+  // archivo declara ISO-8859-1 o windows-1252 y todos sus bytes son ASCII sin el nulo (que
+  // libxml2 lee distinto según la codificación). Leído como UTF-8 dice lo mismo, y así no
+  // hay nada que convertir.
+  bool todo_ascii() const { return reguardable_ && utf8_ && !multibyte_ && !nulo_; }
+
   // La codificación que nombra la declaración, tal como está escrita; vacío si no hay
   // declaración, no nombra ninguna o aún no se ha visto.
   const std::string& declarada() const { return declarada_; }
@@ -56,10 +66,12 @@ class RevisionCabecera {
   void decodificar(std::string_view bytes);
   void caracter(char32_t c);
   void declaracion(char32_t c);
+  void valor(char32_t c);  // en el valor de un atributo de la declaración
   void comprobar_declarada();
   void comprobar_utf8(std::string_view bytes, bool final);
 
   std::string archivo_;
+  const RemedioXml& remedio_;
   std::size_t vistos_ = 0;       // bytes vistos
   Forma forma_ = Forma::sin_decidir;
   std::string inicio_;           // los primeros bytes, hasta decidir la forma
@@ -83,6 +95,7 @@ class RevisionCabecera {
   bool reguardable_ = false;     // la declaración nombra ISO-8859-1 o windows-1252
   bool utf8_ = true;             // los bytes vistos son UTF-8
   bool multibyte_ = false;       // y alguno de varios bytes
+  bool nulo_ = false;            // alguno es el nulo
   std::string incompleto_;       // un carácter a medias al final del último trozo
 };
 

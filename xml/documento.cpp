@@ -47,7 +47,7 @@ struct LiberaTexto {
 using TextoXml = std::unique_ptr<xmlChar, LiberaTexto>;
 
 std::string leer_bytes(const fs::path& archivo) {
-  std::ifstream entrada = abrir_para_leer(archivo);
+  std::ifstream entrada = abrir_para_leer(archivo, frases_administracion());
   std::ostringstream bytes;
   bytes << entrada.rdbuf();
   if (entrada.bad()) no_se_lee(archivo, "error de entrada y salida");
@@ -337,14 +337,14 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
                                  reguardado.has_value(), archivo);
   std::unique_ptr<xmlDoc, LiberaDoc> nuevo(std::exchange(ctxt->myDoc, nullptr));
   if (nuevo && (nuevo->intSubset != nullptr || nuevo->extSubset != nullptr)) estado.declara_dtd = true;
-  exigir_sin_dtd(estado, archivo);
-  exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo);
+  exigir_sin_dtd(estado, archivo, frases_administracion());
+  exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo, frases_administracion());
   if (xmlDocGetRootElement(nuevo.get()) == nullptr) sin_raiz(archivo);
   if (reguardado) {
     xmlFree(const_cast<xmlChar*>(nuevo->encoding));
     nuevo->encoding = xmlStrdup(x(*reguardado));
   }
-  exigir_textos_medidos(estado, archivo);
+  exigir_textos_medidos(estado, archivo, frases_administracion());
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());
   impl_->leido_como_utf8 = std::move(reguardado);

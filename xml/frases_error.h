@@ -13,8 +13,14 @@ struct _xmlError;
 
 namespace tts {
 
-// archivo: el nombre del archivo tal como se enseña (texto_ruta).
-std::string frase_error_xml(const _xmlError& error, std::string_view archivo);
+struct RemedioXml;
+
+// Lo que se aconseja con un archivo de la administración (el de Documento::cargar y Sobre).
+const RemedioXml& remedio_administracion();
+
+// archivo: el nombre del archivo tal como se enseña (texto_ruta); remedio: lo que se aconseja
+// según de dónde sale.
+std::string frase_error_xml(const _xmlError& error, std::string_view archivo, const RemedioXml& remedio);
 
 // "El archivo «archivo» no es un XML válido (línea L, columna C): explicación", sin la línea
 // ni la columna si son 0.
@@ -24,6 +30,6 @@ std::string frase_xml(std::string_view archivo, long linea, long columna, std::s
 // la codificación que no se admite (declarada: la nombra la declaración; si no, la dicen
 // sus bytes) y los bytes que no son de la codificación declarada.
 std::string codificacion_no_admitida(std::string_view nombre, bool declarada);
-std::string bytes_de_otra_codificacion();
+std::string bytes_de_otra_codificacion(const RemedioXml& remedio);
 
 }  // namespace tts

@@ -47,14 +47,14 @@ void vacio(const std::string& archivo) {
   throw Error("El archivo «" + archivo + "» está vacío (0 bytes). Elija el archivo XML que exportó la administración.");
 }
 
-void solo_blancos(const std::string& archivo) {
-  throw Error("El archivo «" + archivo + "» está vacío: no tiene más que espacios y saltos de línea. Elija el archivo "
-              "XML que exportó la administración.");
+void solo_blancos(const std::string& archivo, const RemedioXml& remedio) {
+  throw Error("El archivo «" + archivo + "» está vacío: no tiene más que espacios y saltos de línea. " +
+              std::string(remedio.elegir));
 }
 
-void no_es_xml(const std::string& archivo) {
-  throw Error("El archivo «" + archivo + "» no es un archivo XML: no empieza por una etiqueta («<»). Elija el archivo "
-              "XML que exportó la administración.");
+void no_es_xml(const std::string& archivo, const RemedioXml& remedio) {
+  throw Error("El archivo «" + archivo + "» no es un archivo XML: no empieza por una etiqueta («<»). " +
+              std::string(remedio.elegir));
 }
 
 void demasiado_grande(const std::string& archivo) {
@@ -74,91 +74,82 @@ void texto_demasiado_largo(const std::string& archivo, std::size_t largo, long l
               "administración.");
 }
 
-std::ifstream abrir_para_leer(const fs::path& archivo) {
-  const std::string nombre = "«" + texto_ruta(archivo) + "»";
+std::ifstream abrir_para_leer(const fs::path& archivo, const FrasesArchivo& frases) {
   std::error_code ec;
   const auto estado = fs::status(archivo, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) no_se_lee(archivo, motivo_sistema(ec.value()));
-  if (!fs::exists(estado)) throw Error("El archivo " + nombre + " no existe. Elija el archivo XML de la administración.");
-  if (fs::is_directory(estado))
-    throw Error(nombre + " es una carpeta, no un archivo. Elija el archivo XML de la administración que hay dentro.");
+  if (ec && ec != std::errc::no_such_file_or_directory) frases.no_se_lee(archivo, motivo_sistema(ec));
+  if (!fs::exists(estado)) frases.no_existe(archivo);
+  if (fs::is_directory(estado)) frases.es_carpeta(archivo);
   // Un dispositivo o una tubería podrían no acabar nunca.
-  if (!fs::is_regular_file(estado))
-    throw Error(nombre + " no es un archivo normal (es un dispositivo, una tubería o algo parecido). Elija el "
-                "archivo XML de la administración.");
+  if (!fs::is_regular_file(estado)) frases.no_es_normal(archivo);
   const auto tamano = fs::file_size(archivo, ec);
-  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) demasiado_grande(texto_ruta(archivo));
+  if (!ec && tamano > static_cast<std::uintmax_t>(INT_MAX)) frases.demasiado_grande(texto_ruta(archivo));
   errno = 0;
   std::ifstream entrada(archivo, std::ios::binary);
   if (!entrada) {
     const int err = errno;
-    no_se_lee(archivo, err ? motivo_sistema(err) : "el sistema no dice por qué");
+    frases.no_se_lee(archivo, err ? motivo_sistema(err) : "el sistema no dice por qué");
   }
   return entrada;
 }
 
 namespace {
 
-// Los mensajes sueltos de libxml2 no van a ningún sitio.
-void sin_mensaje(void*, const char*, ...) {}
+// Las del archivo de la administración.
+class FrasesAdministracion final : public FrasesArchivo {
+ public:
+  const RemedioXml& remedio() const override { return remedio_administracion(); }
+  [[noreturn]] void no_existe(const fs::path& archivo) const override {
+    throw Error("El archivo «" + texto_ruta(archivo) + "» no existe. Elija el archivo XML de la administración.");
+  }
+  [[noreturn]] void es_carpeta(const fs::path& archivo) const override {
+    throw Error("«" + texto_ruta(archivo) + "» es una carpeta, no un archivo. Elija el archivo XML de la "
+                "administración que hay dentro.");
+  }
+  [[noreturn]] void no_es_normal(const fs::path& archivo) const override {
+    throw Error("«" + texto_ruta(archivo) + "» no es un archivo normal (es un dispositivo, una tubería o algo "
+                "parecido). Elija el archivo XML de la administración.");
+  }
+  [[noreturn]] void no_se_lee(const fs::path& archivo, const std::string& motivo) const override {
+    xml_interno::no_se_lee(archivo, motivo);
+  }
+  [[noreturn]] void demasiado_grande(const std::string& archivo) const override {
+    xml_interno::demasiado_grande(archivo);
+  }
+  [[noreturn]] void vacio(const std::string& archivo) const override { xml_interno::vacio(archivo); }
+  [[noreturn]] void declara_dtd(const std::string& archivo, long linea) const override {
+    throw Error("El archivo «" + archivo + "» declara un DTD o entidades" +
+                (linea > 0 ? " (línea " + std::to_string(linea) + ")" : std::string()) +
+                ", que no se admiten: los archivos de la administración no los llevan. Vuelva a sacar el archivo de "
+                "la administración.");
+  }
+  [[noreturn]] void texto_desmedido(const std::string& archivo, std::size_t largo, long linea) const override {
+    texto_demasiado_largo(archivo, largo, linea);
+  }
+  [[noreturn]] void sin_raiz(const std::string& archivo) const override { xml_interno::sin_raiz(archivo); }
+  [[noreturn]] void sin_documento(const std::string& archivo) const override {
+    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "
+                "sacar el archivo de la administración.");
+  }
+  // La frase del analizador para un archivo que acaba con esa etiqueta abierta.
+  [[noreturn]] void cortado(const std::string& archivo, std::string_view etiqueta, long linea) const override {
+    const std::string nombre(etiqueta);
+    xmlError error{};
+    error.code = XML_ERR_TAG_NOT_FINISHED;
+    error.str1 = const_cast<char*>(nombre.c_str());
+    error.int1 = static_cast<int>(linea);
+    throw Error(frase_error_xml(error, archivo, remedio()));
+  }
+};
 
 }  // namespace
 
-SilencioLibxml2::SilencioLibxml2()
-    : generico_(xmlGenericError),
-      contexto_generico_(xmlGenericErrorContext),
-      estructurado_(xmlStructuredError),
-      contexto_estructurado_(xmlStructuredErrorContext) {
-  xmlSetGenericErrorFunc(nullptr, sin_mensaje);
-  xmlSetStructuredErrorFunc(this, al_error);
-}
-
-SilencioLibxml2::~SilencioLibxml2() {
-  xmlSetStructuredErrorFunc(contexto_estructurado_, estructurado_);
-  xmlSetGenericErrorFunc(contexto_generico_, generico_);
-}
-
-void SilencioLibxml2::al_error(void* contexto, xmlError* error) {
-  if (contexto == nullptr || error == nullptr) return;
-  // Un conversor que no puede con un byte lo dice como error de la codificación, y la
-  // lectura que lo usaba, como error de entrada y salida del codificador.
-  if ((error->domain == XML_FROM_I18N && error->code == XML_I18N_CONV_FAILED) ||
-      (error->domain == XML_FROM_IO && error->code == XML_IO_ENCODER))
-    static_cast<SilencioLibxml2*>(contexto)->conversion_fallida_ = true;
+const FrasesArchivo& frases_administracion() {
+  static const FrasesAdministracion frases;
+  return frases;
 }
 
 EstadoAnalisis::~EstadoAnalisis() { xmlResetError(&error); }
-
-void MedidaTextos::abrir() {
-  cortar();
-  ++abiertos_;
-}
-
-void MedidaTextos::cerrar() {
-  cortar();
-  if (abiertos_ > 0) --abiertos_;
-}
-
-void MedidaTextos::cortar() {
-  if (corrido_ != Corrido::ninguno && largo_corrido_ > XML_MAX_TEXT_LENGTH && largo_desmedido_ == 0) {
-    largo_desmedido_ = largo_corrido_;
-    linea_desmedido_ = linea_corrido_;
-  }
-  corrido_ = Corrido::ninguno;
-  largo_corrido_ = 0;
-}
-
-bool MedidaTextos::contar(bool cdata, int largo, long linea) {
-  if (abiertos_ == 0 || largo <= 0) return true;
-  const Corrido tipo = cdata ? Corrido::cdata : Corrido::texto;
-  if (corrido_ != tipo) {
-    cortar();
-    corrido_ = tipo;
-    linea_corrido_ = linea;
-  }
-  largo_corrido_ += static_cast<std::size_t>(largo);
-  return largo_corrido_ <= XML_MAX_TEXT_LENGTH;
-}
 
 namespace {
 
@@ -174,6 +165,8 @@ void al_error(void* contexto, xmlError* error) {
   auto& estado = estado_de(contexto);
   if (estado.hay_error) return;
   estado.hay_error = xmlCopyError(error, &estado.error) == 0;
+  const xmlParserInput* entrada = static_cast<xmlParserCtxt*>(contexto)->input;
+  estado.error_al_final = estado.fuente_acabada && entrada != nullptr && entrada->cur >= entrada->end;
 }
 
 // Un DTD (subconjunto interno o externo) o una declaración de entidad detienen el análisis:
@@ -202,12 +195,8 @@ void vigilar(xmlSAXHandler& sax) {
 
 int opciones_seguras() { return XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING; }
 
-void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo) {
-  if (!estado.declara_dtd) return;
-  throw Error("El archivo «" + archivo + "» declara un DTD o entidades" +
-              (estado.linea_dtd > 0 ? " (línea " + std::to_string(estado.linea_dtd) + ")" : std::string()) +
-              ", que no se admiten: los archivos de la administración no los llevan. Vuelva a sacar el archivo de "
-              "la administración.");
+void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases) {
+  if (estado.declara_dtd) frases.declara_dtd(archivo, estado.linea_dtd);
 }
 
 void LiberaContexto::operator()(xmlParserCtxt* ctxt) const {
@@ -248,9 +237,9 @@ Contexto analizar(const Fuente& fuente, const xmlSAXHandler* sax, EstadoAnalisis
   struct Entrada {
     const Fuente& fuente;
     std::string_view pendiente;
-    bool acabada = false;
+    bool& acabada;  // la fuente ya dio todo
     std::exception_ptr fallo;
-  } entrada{fuente, {}, false, nullptr};
+  } entrada{fuente, {}, estado.fuente_acabada, nullptr};
   // Lo que pide el analizador, entero mientras haya bytes: así lee lo mismo caigan donde
   // caigan los cortes entre trozos.
   const auto leer = [](void* contexto, char* bufer, int largo) -> int {
@@ -287,13 +276,13 @@ Contexto analizar(const Fuente& fuente, const xmlSAXHandler* sax, EstadoAnalisis
   return ctxt;
 }
 
-void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo) {
+void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases) {
   estado.textos.cortar();
   if (estado.textos.largo_desmedido() > 0)
-    texto_demasiado_largo(archivo, estado.textos.largo_desmedido(), estado.textos.linea_desmedido());
+    frases.texto_desmedido(archivo, estado.textos.largo_desmedido(), estado.textos.linea_desmedido());
 }
 
-void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo) {
+void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo, const RemedioXml& remedio) {
   // El texto convertido acaba en el primer byte que no se pudo convertir, y el analizador,
   // que no ve más, da un error ahí o poco antes (un «<![CDATA» a medias es un error en su
   // «<»), o ninguno si acaba tras la raíz. Un error de antes es del archivo.
@@ -302,11 +291,15 @@ void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const 
                             (estado.error.line == estado.linea_convertido &&
                              estado.error.int2 >= estado.columna_convertido - kPocoAntes);
   if ((estado.silencio.conversion_fallida() || estado.sin_convertir) && por_el_corte)
-    throw Error(frase_xml(archivo, estado.linea_convertido, estado.columna_convertido, bytes_de_otra_codificacion()));
-  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo));
-  if (!bien_formado)
-    throw Error("El archivo «" + archivo + "» no es un XML válido: el analizador no dio un documento. Vuelva a "
-                "sacar el archivo de la administración.");
+    throw Error(frase_xml(archivo, estado.linea_convertido, estado.columna_convertido,
+                         bytes_de_otra_codificacion(remedio)));
+}
+
+void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo,
+                         const FrasesArchivo& frases) {
+  exigir_convertido(estado, archivo, frases.remedio());
+  if (estado.hay_error) throw Error(frase_error_xml(estado.error, archivo, frases.remedio()));
+  if (!bien_formado) frases.sin_documento(archivo);
 }
 
 }  // namespace tts::xml_interno

@@ -1,11 +1,12 @@
-// Piezas de libxml2 que comparten la carga del documento entero (Documento) y la lectura del
-// sobre en flujo (Sobre): la preparación única de la biblioteca, la apertura del archivo con
-// sus comprobaciones, el silencio de la biblioteca, lo que el analizador deja anotado (el
-// primer error, si el documento declara un DTD, si algún byte no se pudo convertir) y los
-// mensajes que se hacen con ello. Sólo para xml/.
+// Piezas de libxml2 que comparten la carga del documento entero (Documento) y la lectura en
+// flujo (xml/flujo.h): la preparación única de la biblioteca, la apertura del archivo con
+// sus comprobaciones, lo que el analizador deja anotado (el primer error, si el documento
+// declara un DTD, si algún byte no se pudo convertir) y los mensajes que se hacen con ello.
+// Sólo para xml/.
 #pragma once
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -19,6 +20,8 @@
 #include <string_view>
 
 #include "xml/documento.h"
+#include "xml/flujo.h"
+#include "xml/silencio.h"
 
 
 namespace tts::xml_interno {
@@ -40,8 +43,11 @@ void iniciar_libxml2();
 std::string nombre_para_mensajes(std::string_view nombre);
 
 // Abre el archivo para leer sus bytes, tras comprobar que existe, que es un archivo normal y
-// que no pasa del tamaño admitido. Error con el mensaje de siempre si no.
-std::ifstream abrir_para_leer(const std::filesystem::path& archivo);
+// que no pasa del tamaño admitido. Error con la frase de frases si no.
+std::ifstream abrir_para_leer(const std::filesystem::path& archivo, const FrasesArchivo& frases);
+
+// Las frases del archivo de la administración, las de Documento::cargar y Sobre.
+const FrasesArchivo& frases_administracion();
 // El Error de un archivo que no se puede leer a medio camino.
 [[noreturn]] void no_se_lee(const std::filesystem::path& archivo, const std::string& por_que);
 
@@ -50,49 +56,55 @@ std::ifstream abrir_para_leer(const std::filesystem::path& archivo);
 // y del que tiene un texto de más de los que se admiten (largo, y la línea donde empieza si
 // se sabe).
 [[noreturn]] void vacio(const std::string& archivo);
-[[noreturn]] void solo_blancos(const std::string& archivo);
-[[noreturn]] void no_es_xml(const std::string& archivo);
+// Los dos que dependen de dónde sale el archivo, con su remedio.
+[[noreturn]] void solo_blancos(const std::string& archivo, const RemedioXml& remedio);
+[[noreturn]] void no_es_xml(const std::string& archivo, const RemedioXml& remedio);
 [[noreturn]] void demasiado_grande(const std::string& archivo);
 [[noreturn]] void sin_raiz(const std::string& archivo);
 [[noreturn]] void texto_demasiado_largo(const std::string& archivo, std::size_t largo, long linea);
-
-// Mientras vive, libxml2 no escribe nada en la salida de errores ni en la estándar: los
-// errores que da fuera de un analizador (los de conversión de una codificación, los de
-// entrada y salida, los de guardar) y los mensajes sueltos llegan aquí, que sólo anota si
-// alguno fue de una conversión de bytes que no se pudo hacer. Al acabar deja los
-// manejadores de error de la biblioteca como estaban. Los de cada analizador son aparte
-// (vigilar()). Se crea en la pila, alrededor de cada uso de la biblioteca que lee o escribe.
-class SilencioLibxml2 {
- public:
-  SilencioLibxml2();
-  ~SilencioLibxml2();
-  SilencioLibxml2(const SilencioLibxml2&) = delete;
-  SilencioLibxml2& operator=(const SilencioLibxml2&) = delete;
-
-  // Si libxml2 encontró bytes que no son de la codificación con que los leía.
-  bool conversion_fallida() const { return conversion_fallida_; }
-
- private:
-  static void al_error(void* contexto, xmlError* error);
-  xmlGenericErrorFunc generico_;
-  void* contexto_generico_;
-  xmlStructuredErrorFunc estructurado_;
-  void* contexto_estructurado_;
-  bool conversion_fallida_ = false;
-};
 
 // Los textos seguidos dentro de la raíz, lo que la carga entera deja en un solo nodo de texto
 // (o de CDATA): libxml2 no admite uno de más de XML_MAX_TEXT_LENGTH bytes, y aquí se mide
 // igual para las dos lecturas, con el largo entero del primero que pasa y la línea donde
 // empieza. Los manejadores de cada lectura le dicen qué encuentran.
+// Se llama una vez por etiqueta y por trozo de texto: va entera aquí, en línea.
 class MedidaTextos {
  public:
-  void abrir();   // una etiqueta de inicio
-  void cerrar();  // una de fin
-  void cortar();  // un comentario o una instrucción de proceso, que también acaban el texto
+  // Una etiqueta de inicio.
+  void abrir() {
+    cortar();
+    ++abiertos_;
+  }
+  // Una de fin.
+  void cerrar() {
+    cortar();
+    if (abiertos_ > 0) --abiertos_;
+  }
+  // Un comentario o una instrucción de proceso, que también acaban el texto.
+  void cortar() {
+    if (corrido_ != Corrido::ninguno && largo_corrido_ > XML_MAX_TEXT_LENGTH && largo_desmedido_ == 0) {
+      largo_desmedido_ = largo_corrido_;
+      linea_desmedido_ = linea_corrido_;
+    }
+    corrido_ = Corrido::ninguno;
+    largo_corrido_ = 0;
+  }
   // Un trozo de texto (o de CDATA) en esa línea. Devuelve si el texto seguido, con él, aún
   // cabe en el largo admitido.
-  bool contar(bool cdata, int largo, long linea);
+  bool contar(bool cdata, int largo, long linea) {
+    if (abiertos_ == 0 || largo <= 0) return true;
+    const Corrido tipo = cdata ? Corrido::cdata : Corrido::texto;
+    if (corrido_ != tipo) {
+      cortar();
+      corrido_ = tipo;
+      linea_corrido_ = linea;
+    }
+    largo_corrido_ += static_cast<std::size_t>(largo);
+    return largo_corrido_ <= XML_MAX_TEXT_LENGTH;
+  }
+  // El texto seguido que se está contando: lo contado y la línea donde empieza.
+  std::size_t largo_corrido() const { return largo_corrido_; }
+  long linea_corrido() const { return linea_corrido_; }
   std::size_t largo_desmedido() const { return largo_desmedido_; }  // 0 si ninguno pasa
   long linea_desmedido() const { return linea_desmedido_; }
 
@@ -113,6 +125,8 @@ struct EstadoAnalisis {
   int linea_dtd = 0;
   bool hay_error = false;
   xmlError error{};  // copia del primer error (se libera con el estado)
+  bool error_al_final = false;  // el primero llegó con el archivo leído entero y analizado hasta su último byte
+  bool fuente_acabada = false;  // la fuente ya dio todos sus bytes
   SilencioLibxml2 silencio;  // mientras dura el análisis
   MedidaTextos textos;
   // Al acabar: si quedaron bytes que el conversor de la codificación no pudo pasar a UTF-8,
@@ -126,6 +140,13 @@ struct EstadoAnalisis {
   EstadoAnalisis& operator=(const EstadoAnalisis&) = delete;
   ~EstadoAnalisis();
 };
+
+// La línea del punto del análisis (lo que da xmlSAX2GetLineNumber), en línea: se pide en
+// cada etiqueta y cada trozo de texto.
+inline int linea_de(void* contexto) {
+  const auto* ctxt = static_cast<const xmlParserCtxt*>(contexto);
+  return ctxt != nullptr && ctxt->input != nullptr ? ctxt->input->line : 0;
+}
 
 // Pone en sax los manejadores que anotan el primer error en el estado y detienen el
 // análisis ante un DTD o una declaración de entidad.
@@ -153,14 +174,17 @@ Contexto analizar(const Fuente& fuente, const xmlSAXHandler* sax, EstadoAnalisis
 // límites de libxml2, sin escribir errores ni avisos.
 int opciones_seguras();
 
-// Los Error de un análisis: el DTD que no se admite y el documento mal formado (con la frase
-// del error del analizador, con la línea y la columna). Si algún byte no se pudo convertir,
-// el texto que ve el analizador acaba en él: el error que eso causa (o su falta, si acaba
-// tras la raíz) se explica como bytes que no son de la codificación declarada. bien_formado:
-// lo que dice el analizador.
-void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo);
-void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo);
+// Los Error de un análisis: el DTD que no se admite, los bytes que no se pudieron convertir y
+// el documento mal formado (con la frase del error del analizador, con la línea y la
+// columna). Si algún byte no se pudo convertir, el texto que ve el analizador acaba en él:
+// el error que eso causa (o su falta, si acaba tras la raíz) se explica como bytes que no
+// son de la codificación declarada (exigir_convertido, que exigir_bien_formado hace antes).
+// bien_formado: lo que dice el analizador.
+void exigir_sin_dtd(const EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases);
+void exigir_convertido(const EstadoAnalisis& estado, const std::string& archivo, const RemedioXml& remedio);
+void exigir_bien_formado(const EstadoAnalisis& estado, bool bien_formado, const std::string& archivo,
+                         const FrasesArchivo& frases);
 // El Error del primer texto que pasa del largo admitido, si lo hay (textos).
-void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo);
+void exigir_textos_medidos(EstadoAnalisis& estado, const std::string& archivo, const FrasesArchivo& frases);
 
 }  // namespace tts::xml_interno

@@ -65,7 +65,7 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
       {"el resultado es una carpeta", nada, [](Carpeta& c) { return c.tmp.ruta(); }, origen, pagina,
        {"«{tmp}» es una carpeta, no un archivo"}},
       {"el resultado está vacío", escribir("vacio.xml", ""), [](Carpeta& c) { return c.tmp / "vacio.xml"; }, origen,
-       pagina, {"El archivo de resultado «{tmp}|vacio.xml» está vacío"}},
+       pagina, {"El archivo de resultado «{tmp}|vacio.xml» está vacío (0 bytes). Vuelva a hacer la importación"}},
       {"el resultado está cortado", escribir("cortado.xml", "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"HORARIOS_REGULARES\">"),
        [](Carpeta& c) { return c.tmp / "cortado.xml"; }, origen, pagina,
        {"El archivo «{tmp}|cortado.xml» no es un XML válido: acaba antes de cerrar la etiqueta <grupo_datos> (abierta "
@@ -144,6 +144,38 @@ TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {
   }
 }
 
+// Un resultado que no se puede leer lo escribió una importación (la de esta utilidad o la de
+// otro programa): cada frase aconseja volver a importar, nunca volver a sacar el archivo de
+// la administración.
+TEST(ErroresDeLaPagina, UnResultadoQueNoSeLeeSeVuelveAImportar) {
+  struct Caso {
+    const char* nombre;
+    std::string contenido;
+    const char* en_mensaje;
+  };
+  const Caso casos[] = {
+      {"sólo blancos", "  \n\n", "no tiene más que espacios y saltos de línea. Vuelva a hacer la importación"},
+      {"no es XML", "SERVICIO", "no empieza por una etiqueta («<»). Vuelva a hacer la importación, o elija"},
+      {"sin elementos", "<?xml version=\"1.0\"?>\n<!-- nada -->\n",
+       "no es el resultado de una importación. Vuelva a hacer la importación"},
+      {"cortado", "<SERVICIO>\n<BLOQUE_DATOS>", "está cortado o incompleto. Vuelva a hacer la importación, o copie"},
+      {"etiquetas cruzadas", "<SERVICIO><BLOQUE_DATOS></SERVICIO></BLOQUE_DATOS>",
+       "corrija ese punto; si no, vuelva a hacer la importación."},
+      {"bytes de otra codificación", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO>\xE9</SERVICIO>",
+       "la codificación que dice su primera línea, o vuelva a hacer la importación."},
+      {"una entidad", "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [<!ENTITY a \"b\">]>\n<SERVICIO>&a;</SERVICIO>",
+       "no los llevan. Vuelva a hacer la importación."},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Carpeta c;
+    prueba::escribir_archivo(c.resultado, caso.contenido);
+    const std::string m = prueba::mensaje_de([&] { escribir_pagina_horarios(c.resultado, c.origen, c.pagina); });
+    EXPECT_NE(m.find(caso.en_mensaje), std::string::npos) << m;
+    EXPECT_EQ(m.find("administración"), std::string::npos) << m;
+  }
+}
+
 TEST(ErroresDeLaPagina, SinHtmlLaPaginaVaJuntoAlResultadoConSuNombre) {
   EXPECT_EQ(pagina_junto_al_resultado(fs::path("c") / "ResultadoTamsocentro.xml"), fs::path("c") / "ResultadoTamsocentro.html");
   EXPECT_EQ(pagina_junto_al_resultado(fs::path("c") / "resultado"), fs::path("c") / "resultado.html");
@@ -181,6 +213,12 @@ TEST(ErroresDeLaPagina, CadaOperacionDeArchivoQueFallaDejaLaPaginaDeAntes) {
                 std::string::npos)
           << m;
       EXPECT_EQ(m.find(std::strerror(ENOSPC)), std::string::npos) << m;
+      // El motivo una vez, y después su remedio.
+      const std::string remedio = fallo == fallos::Fallo::disco_lleno ? "Libere espacio en ese disco y vuelva a pedir la página."
+                                                                      : "Compruebe el disco (o la conexión, si es una unidad de "
+                                                                        "red) y vuelva a pedir la página.";
+      EXPECT_NE(m.find(remedio), std::string::npos) << m;
+      EXPECT_EQ(m.find("espacio en el disco", m.find("espacio en el disco") + 1), std::string::npos) << m;
       EXPECT_EQ(m.find(".tmp"), std::string::npos) << "el mensaje nombra el temporal: " << m;
       EXPECT_TRUE(arbol(c.tmp.ruta()) == antes) << "la carpeta cambió";
     }
