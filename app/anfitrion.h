@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La entrega con el programa anfitrión en X11: la comprobación de que el manejador nombra
 // una ventana y la vigilancia de que siga existiendo. La lectura de los argumentos, sin
 // ventanas, está en app/formulario/argumentos.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Draw3D: el panel de degradado de la ventana. Pinta de arriba abajo un degradado vertical
 // de tres colores (inicio, medio y fin) a través de una imagen fuera de pantalla, que se
 // rehace sólo cuando cambian el tamaño o los colores. Debajo queda el color del panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // InterfazQt: el puerto de las ejecuciones sobre Qt. El diálogo "Archivo XML", las cajas de
 // los mensajes y del parte de error con el título de la aplicación (app/formulario/caja.h:
 // "Aceptar", "Ver el parte" y las acciones de más), la vista del parte, el cursor de espera

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // TMForm: la ventana principal MForm. Sólo construye sus controles y los une a sus acciones:
 // las dos ejecuciones (Ejecuciones, sin Qt), la ayuda, la entrega con el anfitrión
 // (app/anfitrion.h) y la bandera del resultado (app/formulario/bandera.h); sus controles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Banco de medida: lo que debe crecer de forma lineal con los datos. Escribir y leer una
 // tabla de muchas filas, dar muchos códigos que chocan entre sí, y la exportación entera
 // del centro real. Se ejecuta aparte (no es una prueba):

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: EUPL-1.2
 # -*- coding: utf-8 -*-
 """Medida de las dos direcciones frente a su suelo, a la escala que se pida.
 

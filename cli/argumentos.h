@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los errores de los argumentos de transtamso, en castellano. La biblioteca de argumentos
 // sólo dice que algo no vale (y en inglés); aquí se mira la lista de argumentos para decir
 // qué es y cómo se escribe bien.

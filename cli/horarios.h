@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La orden transtamso horarios: la página de horarios de un resultado, con los nombres de
 // su archivo de la administración.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "cli/interfaz_consola.h"
 
 #include <ostream>

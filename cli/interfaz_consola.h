@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Interfaz de la línea de órdenes: el archivo viene de los argumentos, los mensajes y el
 // informe van a la salida estándar y los errores a la de errores.
 #pragma once

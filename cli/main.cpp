@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // transtamso: las dos ejecuciones de la utilidad sin ventana.
 //
 //   transtamso exportar ARCHIVO.xml [--carpeta DIR]

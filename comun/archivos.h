@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Archivos en disco, igual en POSIX y en Windows (una forma junto a la otra): volcar al disco
 // un archivo o las entradas de una carpeta, sustituir un archivo por otro de una vez, borrar,
 // crear una carpeta y escribir un archivo entero ya volcado. Es el único sitio donde la

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La consola de la orden transtamso: los argumentos como texto UTF-8 y la salida de texto
 // UTF-8. En POSIX los argumentos y los bytes ya son UTF-8. En Windows los argumentos llegan
 // en UTF-16 (la línea de órdenes, no la página ANSI, para que valga cualquier nombre de

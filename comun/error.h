@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Error: la única excepción del programa. Lleva la frase en castellano que lee el usuario
 // (UTF-8), que dice qué está mal y dónde. Los frontales la capturan en el límite de cada
 // ejecución y en ningún otro sitio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Fallos inyectados: la costura por la que pasan las operaciones de archivo de la capa de
 // plataforma (crear, escribir, volcar al disco, cerrar, sustituir, borrar, bloquear). Sólo
 // existe en las construcciones de pruebas (opción TTS_FALLOS): allí una prueba puede armarla

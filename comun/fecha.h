@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La hora local de un instante, igual en POSIX y en Windows.
 #pragma once
 

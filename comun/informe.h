@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Informe: el parte de una ejecución. Una lista ordenada de notas, cada una de información o
 // de aviso, con lo que el usuario debe saber y la ejecución no dice por sí misma: filas
 // escritas, registros pasados por alto, valores cortados, búsquedas sin resultado. Los pasos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Manejador: lo que la plataforma da al abrir un archivo (un descriptor en POSIX, un HANDLE
 // en Windows) con un solo dueño, que lo cierra por cualquier camino, y lo que la utilidad hace
 // con él: leerlo entero, escribir unos bytes enteros en una posición, acortarlo, llevarlo al

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Rutas: la única conversión entre std::filesystem::path y el texto UTF-8 de los mensajes,
 // del informe y de la línea de órdenes, y las rutas de Windows que la utilidad lleva fijas
 // ("C:\QTEMP", "\TAMDIR\BRELOVA.HLP"). En POSIX una ruta ya son bytes UTF-8; en Windows es

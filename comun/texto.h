@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Texto de un byte: los valores que van a las tablas son texto Windows-1252 guardado en
 // std::string. La conversión desde y hacia el texto Unicode (UTF-8) del XML ocurre sólo en
 // la frontera del XML; aquí están esa conversión, el recorte de blancos y la comparación

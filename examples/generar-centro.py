@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: EUPL-1.2
 # -*- coding: utf-8 -*-
 """Genera examples/centro-ejemplo.xml: la exportación de un centro de secundaria
 inventado, con la misma disposición que los archivos que escribe el sistema de

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: EUPL-1.2
 # -*- coding: utf-8 -*-
 """Escribe una tabla SOLUC como la dejaría el programa de horarios para el centro
 cuyas tablas de intercambio están en CARPETA_TABLAS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarAsignaciones: lee otra vez el grupo MATERIAS y crea ASIGT, una fila por materia
 // ofrecida en un curso y unidad de ese curso. Necesita antes ExportarMaterias y
 // ExportarActividades (ASIGNOMT) y ExportarCursosYUnidades (GRUPOST), que lee por sus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarAulas: lee el grupo DEPENDENCIAS y crea AULAT, una fila por dependencia, con su
 // código (el dato 0 o, si está vacío, el comienzo del nombre), único entre las aulas. No
 // necesita ningún paso antes.

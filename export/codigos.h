@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Códigos cortos únicos. Una lista de códigos guarda los códigos dados dentro de un ámbito
 // (las asignaturas y actividades juntas, los profesores, las aulas, las unidades) y decide
 // la pertenencia sin distinguir mayúsculas. AsignarCodigoCorto da a un registro su código:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarCursosYUnidades: lee los grupos CURSOS_DEL_CENTRO y UNIDADES y crea CURSOST, un
 // curso por fila con su nivel educativo (por su clave o por su nombre, export/niveles.h), y
 // GRUPOST, una unidad por fila con su código y el nivel y el número de curso de su curso. No

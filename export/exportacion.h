@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los siete pasos de la exportación: del archivo de la administración a las tablas de
 // intercambio. Cada paso lee su grupo de registros del documento, crea su tabla con el
 // procedimiento de tabla nueva en la carpeta del contexto, abierta, le añade una fila por

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarMaterias y ExportarActividades: la tabla ASIGNOMT de asignaturas y actividades.
 // ExportarMaterias lee el grupo MATERIAS y crea ASIGNOMT; ExportarActividades, que va justo
 // después, lee ACTIVIDADES y añade sus filas a la misma tabla, con las listas de códigos del

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El nivel educativo de un curso por su clave y por su nombre.
 #include "export/niveles.h"
 

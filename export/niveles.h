@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El nivel educativo de un curso (NIVEL de CURSOST y de GRUPOST): por su clave numérica,
 // con la tabla de intervalos de claves, y por su nombre donde la tabla no lo sabe.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Piezas que comparten los pasos de la exportación: la tabla de un paso (crear, llenar,
 // cerrar, con sus cortes y sus filas en el informe), la forma en que un campo de caracteres
 // guarda un texto y las notas del informe (listas breves de nombres, enteros que no lo son).

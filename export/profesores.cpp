@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarProfesores: lee el grupo EMPLEADOS y crea PROFT, una fila por empleado, con un
 // código hecho de las iniciales de las tres partes del nombre, único entre los profesores.
 // No necesita ningún paso antes.

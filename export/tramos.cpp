@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // ExportarTramos: lee el grupo TRAMOS_HORARIOS y crea la rejilla semanal. La primera pasada
 // escribe DIASHORAST2, cada tramo en los siete días con su minuto de inicio en ORDEN; la
 // segunda la lee por su índice ORDEN (empates en orden de grabación), sin cerrarla, y

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Apoyo de los objetivos de fuzzing: una carpeta de trabajo propia de cada proceso, que se
 // borra al acabar, la escritura de los bytes de una entrada en un archivo, y la regla de
 // todos los objetivos: un Error es la respuesta correcta a una entrada mala; cualquier otra

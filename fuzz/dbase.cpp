@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El lector de tablas dBase ante cualquier archivo: cada variante (dBase III/IV, FoxPro y
 // Visual FoxPro, dBase 7) y cada tipo de campo se leen como texto, como entero y como
 // número; después se filtra, se añade una fila y la tabla se vuelve a abrir. Una tabla que

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las dos direcciones como las hace la ejecución, sin interfaz: para los objetivos de la
 // exportación y de la importación. Sólo dejan pasar Error; después de cada una se comprueba
 // que la carpeta de trabajo tiene el juego entero de tablas o no tiene nada nuevo.

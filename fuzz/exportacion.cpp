@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La exportación de cualquier archivo de la administración a una carpeta de trabajo vacía:
 // acaba bien y deja las ocho tablas (y el índice de DIASHORAST2), o acaba con un Error y no
 // deja nada, ni la carpeta de preparación.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que comparten los dos objetivos de la importación: una carpeta de trabajo con las
 // tablas que la exportación escribe para el centro de ejemplo recortado, hecha una vez por
 // proceso, y la importación con sus comprobaciones: acabada, deja el resultado y ningún

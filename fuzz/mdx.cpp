@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El índice de producción .MDX ante cualquier archivo: la tabla de etiquetas se lee sin salir
 // del archivo; una tabla buena con ese índice se abre, se recorre por cada etiqueta que se
 // entiende, y al añadirle una fila se reescribe el índice, que luego se lee con las mismas

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La importación con cualquier archivo de origen: las tablas y SOLUC son las del centro de
 // ejemplo recortado; el origen, en cualquier codificación, se vacía y se rellena con el
 // horario, o se rechaza con un Error.

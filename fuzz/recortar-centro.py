@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: EUPL-1.2
 # Escribe una semilla pequeña a partir de un archivo de la administración: cada grupo de
 # registros conserva sus N primeros registros (y su atributo registros pasa a N). La
 # disposición, la codificación y los valores de los registros que quedan no cambian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La importación con cualquier SOLUC, junto a las tablas que la exportación escribió para el
 // centro de ejemplo recortado.
 #include <cstddef>

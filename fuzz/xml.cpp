@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura de cualquier archivo XML: la carga entera, la lectura en flujo a trozos de
 // verdad y la lectura a trozos pequeños (de 1 a 7 bytes) dan lo mismo, o el mismo Error: los
 // textos de los registros y de los datos propios de dos grupos, y si se leyó como UTF-8 lo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Una tabla de claves de texto a números, para buscar muchas veces unas pocas claves cortas
 // (las del resultado: profesores, materias, unidades, dependencias, tramos): las claves van
 // seguidas en un solo texto y la tabla es de direccionamiento abierto, así que buscar no copia

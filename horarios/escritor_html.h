@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Una página HTML que se escribe a medida que se construye, con el escritor de libxml2
 // (xmlwriter): cada texto y cada valor de atributo los escapa la biblioteca. Los elementos
 // que no son vacíos en HTML se cierran siempre con su etiqueta de fin, y los vacíos (meta)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La página de horarios de un resultado: lo que el resultado de una importación dice de la
 // semana de cada profesor, cada unidad y cada dependencia, con los nombres del archivo de
 // la administración del que salió, y lo que conviene revisar antes de enviarlo. Lee

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura del resultado de una importación (el nuestro o el de otro programa) en flujo
 // (xml/flujo.h): etiqueta a etiqueta, sin tener el documento en memoria ni construir nodos.
 // Se recorren los grupos de profesor de cada grupo HORARIOS_REGULARES y, de cada uno, sus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que la página de horarios toma del archivo de la administración: el nombre de cada
 // profesor, materia, actividad, unidad y dependencia por su clave, y los tramos horarios
 // con sus horas, que son las filas de cada rejilla. Se lee en flujo (Sobre) y se guarda

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La página de horarios: una página HTML sola, sin guiones ni nada al lado, con los estilos
 // dentro. Arriba, lo que conviene revisar antes de enviar el resultado, cada caso con un
 // enlace a su rejilla; después un índice; después una rejilla de la semana por profesor, por

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las entradas de un resultado, juntas con los nombres del origen: lo que hace falta para
 // dibujar la semana de cada profesor, cada unidad y cada dependencia, y la lista de lo que
 // conviene revisar antes de enviar el resultado.

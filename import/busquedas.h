@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las búsquedas de la importación: para cada entrada de SOLUC, su asignación en ASIGT, su
 // fila de actividad en ASIGNOMT, su tramo en DIASHORAST y su unidad en GRUPOST. Cada tabla se
 // lee una vez y se guarda, para cada clave, el primer registro que la lleva: la misma

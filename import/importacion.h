@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La importación: recorre PROFT profesor a profesor y, de cada uno, sus entradas de SOLUC,
 // une cada entrada con ASIGT, ASIGNOMT, DIASHORAST y GRUPOST y escribe el documento de
 // resultado a medida que lo construye. Del origen sólo lee lo que el resultado toma de él:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El recorrido de la importación: PROFT profesor a profesor y, de cada uno, sus entradas de
 // SOLUC en el orden de la tabla, con las búsquedas de import/busquedas.h. SOLUC se agrupa por
 // PROF (igualdad exacta, distinguiendo mayúsculas, como el filtro de la tabla) conservando su

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El documento de resultado: lo que el origen tiene fuera de su raíz (declaración,
 // comentarios, instrucciones) y, tras ello, una raíz nueva con la cabecera del módulo de
 // horarios, el grupo del año académico y el grupo de horarios con un grupo por profesor y,

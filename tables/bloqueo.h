@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Archivo abierto con su bloqueo. Un .DBF abierto en exclusiva lo ve así cualquier otro
 // proceso: en POSIX, con un bloqueo de descripción de archivo abierto (fcntl F_OFD_SETLK,
 // sin esperar) sobre la región de bloqueo de dBase, de escritura para el modo exclusivo y de

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La carpeta de trabajo: la que comparten el programa de horarios y esta utilidad
 // ("C:\QTEMP", resuelta por comun/rutas.h), sus archivos de tabla, el procedimiento de tabla
 // nueva y la preparación con la que la exportación sustituye las tablas de una vez.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los ocho componentes de tabla persistentes: objetos con nombre, ligados a una tabla de la
 // carpeta de trabajo, que se abren en exclusiva y se cierran al acabar quien los usa. Su
 // nombre aparece en sus mensajes de error ("wwTableSoluc: No se encuentra el campo 'DIA'").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La cabecera de una tabla nueva: los campos y los índices que pide quien la crea, comprobados
 // y puestos en los bytes que escribe esta utilidad (dBase III+/IV, formato.h), y las
 // etiquetas de su índice de producción. Sólo para tables/ (Tabla::crear).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tabla: los campos por su nombre, la lectura de los del registro actual y la escritura de
 // filas nuevas (añadir, poner, grabar).
 #include <fmt/format.h>

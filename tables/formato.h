@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El formato de los archivos dBase en bytes: cada desplazamiento de la cabecera, de los
 // descriptores de campo y del índice .MDX tiene aquí su nombre, una sola vez, con lo que
 // significa. También las lecturas y escrituras de enteros little-endian sobre un búfer, que

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura de lo que dejan en un .DBF los escritores dBase que no son esta utilidad (SOLUC
 // la escribe el programa de horarios): las variantes de cabecera (dBase III/IV, FoxPro y
 // Visual FoxPro, dBase 7), los campos binarios de FoxPro y dBase 7, las fechas julianas y el

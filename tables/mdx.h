@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El índice de producción .MDX de dBase IV: su escritura entera a partir de las claves ya
 // ordenadas de cada etiqueta, y la lectura de su tabla de etiquetas (nombre y campo), que
 // basta para ordenar en memoria una tabla que se abre.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tabla: el recorrido de los registros vivos, en el orden de grabación o en el de una
 // etiqueta del índice (claves ascendentes, iguales por número de registro), con el filtro de
 // igualdad.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tabla: abrir una tabla existente y crear una nueva (las dos quedan abiertas con su
 // bloqueo), cerrarla escribiendo lo pendiente, y escribir su índice de producción.
 #include "tables/tabla.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tabla: una tabla dBase (archivo .DBF y, si tiene índice, su índice de producción .MDX).
 // Escribe tablas dBase III+/IV (versión 0x03, controlador de idioma 0x57, Windows-1252);
 // lee las variantes habituales de dBase, FoxPro y dBase 7, porque SOLUC la escribe otro

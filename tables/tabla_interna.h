@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que guarda una Tabla abierta, para los archivos de tables/ que la implementan: tabla.cpp
 // (abrir, crear, cerrar y el índice), filas.cpp (leer y escribir campos, añadir filas) y
 // recorrido.cpp (el recorrido con su filtro y su orden). No es parte de la interfaz.

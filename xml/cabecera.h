@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que se decide sobre los bytes crudos de un archivo XML antes de analizarlo, igual para la
 // carga entera (Documento) y para la lectura en flujo (Sobre), y se lean los bytes de una vez
 // o a trozos de cualquier tamaño:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las codificaciones que la utilidad lee y escribe: UTF-8, UTF-16 (con su marca de orden de
 // bytes), US-ASCII, ISO-8859-1 a ISO-8859-16 (la 12 no existe) y windows-1252, cada una con
 // los nombres con que suele declararse, sin distinguir mayúsculas. Son las mismas en la

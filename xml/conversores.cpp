@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "xml/conversores.h"
 
 #include <libxml/encoding.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los conversores de codificación propios de la utilidad, para libxml2, en las dos
 // construcciones: windows-1252, con las tablas de comun/texto.h para leer y para escribir (la
 // libxml2 de Linux usaría iconv, que rechaza los cinco bytes sin carácter asignado, y la de

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "xml/documento.h"
 
 #include <libxml/SAX2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Documento: un documento XML en memoria, dueño de su árbol (RAII sobre libxml2), con las
 // operaciones que necesitan la lectura del sobre y la construcción del documento de
 // resultado. Los nodos son asas ligeras (Nodo) que pertenecen al documento: valen mientras

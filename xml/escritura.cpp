@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "xml/escritura.h"
 
 #include <libxml/parserInternals.h>

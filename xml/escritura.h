@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // EscrituraXml: un documento que se escribe en un archivo a medida que se construye, sin
 // tenerlo entero en memoria. Primero la cabecera (la declaración y lo que el documento de
 // partida tiene fuera de su raíz), después elementos que se abren (su etiqueta de inicio),

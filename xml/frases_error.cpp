@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "xml/frases_error.h"
 
 #include <libxml/xmlerror.h>

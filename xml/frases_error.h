@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La frase en castellano de un error del analizador XML (libxml2). La usan todos los que leen
 // un archivo XML, sea con el analizador de documento entero o con el de lectura en flujo:
 // ambos dan el xmlError del primer error, y con él y el nombre del archivo sale la frase que

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Piezas de libxml2 que comparten la carga del documento entero (Documento) y la lectura en
 // flujo (xml/flujo.h): la preparación única de la biblioteca, la apertura del archivo con
 // sus comprobaciones, lo que el analizador deja anotado (el primer error, si el documento

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura del sobre: la lectura en flujo (xml/flujo.h) le avisa de cada etiqueta y cada
 // texto, y aquí se guarda sólo lo que piden los lectores (los registros y los datos propios
 // de los grupos pedidos) y, si se pide, lo que el documento tiene fuera de su raíz.

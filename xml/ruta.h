@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Ruta: las rutas absolutas que admite Documento::seleccionar, un subconjunto pequeño de
 // XPath 1.0: pasos de nombre de elemento separados por "/", uno de los cuales puede llevar
 // [@seq="NOMBRE"] (o con comillas simples). Cualquier otra cosa es un Error.

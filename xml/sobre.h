@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El sobre de los archivos de la administración: SERVICIO / BLOQUE_DATOS / grupo_datos
 // (grupos con nombre en seq) / grupo_datos (registros) / dato (campos). Aquí está la lectura
 // del archivo en flujo, que guarda sólo los grupos que se piden; el recorrido de registros

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que un Sobre guarda de un archivo leído (xml/sobre.h), compartido por la lectura en
 // flujo (xml/lectura.cpp) y el recorrido de registros (xml/sobre.cpp): de cada grupo pedido,
 // los textos de todos sus datos en un solo bloque, con índices de 32 bits. Sólo para xml/.

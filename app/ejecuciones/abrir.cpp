@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Abrir archivos para el usuario (la ayuda, las páginas que escribe la utilidad) o decirle
 // que no hay con qué.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La carpeta de las páginas de «Ver los horarios», una por usuario dentro de su carpeta
 // temporal, que nadie más puede leer ni cambiar: la forma POSIX (donde la carpeta temporal del
 // sistema es de todos) y la de Windows (donde ya es de cada usuario), una junto a la otra.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las dos ejecuciones, sin Qt: la exportación (BExportarClick) y la importación
 // (BImportarClick), con el estado que comparten durante todo el proceso. Hablan con el
 // usuario sólo por Interfaz; un Error dentro de una ejecución se muestra por

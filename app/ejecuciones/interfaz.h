@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Interfaz: el puerto por el que las dos ejecuciones hablan con el usuario. Cada frontal
 // (la ventana, la línea de órdenes, las pruebas) da el suyo.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que comparten las acciones que las ejecuciones hacen para el usuario (las dos ejecuciones
 // y los botones de más de su caja final): el cursor de espera mientras trabajan, y que un
 // Error, o cualquier otra excepción, acabe en Interfaz::error con una frase en castellano en

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // «Ver los horarios»: tras una importación correcta, la caja del final ofrece ver la página de
 // horarios (horarios/horarios.h) del resultado que se acaba de escribir, con el navegador, sin
 // dejar nada junto al resultado ni en la carpeta de trabajo.

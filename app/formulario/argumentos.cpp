@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "app/formulario/argumentos.h"
 
 #include "comun/error.h"

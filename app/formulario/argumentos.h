@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los argumentos con que el programa de horarios arranca la utilidad: el sentido
 // ("exportar" o "importar") y el manejador de su ventana en hexadecimal. Las reglas de su
 // lectura, sin ventanas, que las dos ventanas (Qt y Win32) comparten.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "app/formulario/ayuda.h"
 
 #include <system_error>

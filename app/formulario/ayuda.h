@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La ayuda: el archivo "\TAMDIR\BRELOVA.HLP" del programa de horarios, desde la raíz de la
 // unidad actual, donde existe; si no, o si nada lo abre, la página de ayuda propia de la
 // utilidad, que viaja con ella. El botón "F1 Ayuda" y la tecla F1 abren lo mismo: ni la

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La bandera del resultado: en modo anfitrión, al cerrarse la ventana, el valor de
 // ResultadoTransformacion ("1", "-1" o "0") queda en "Tamsel.ini", en la carpeta del propio
 // programa, sección "Transformadores", clave "Transformado". El programa de horarios la lee

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La caja de los mensajes y la vista del parte, una sola descripción para las dos ventanas
 // (Qt en Linux, Win32 en Windows): el icono, los textos, los botones en su orden y lo que
 // hace cada uno, y el sitio de la vista del parte en el monitor. Cada ventana sólo dibuja

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que las dos ventanas hacen igual al crearse, al pulsar un botón de ejecución y al
 // cerrarse, sin depender de ninguna: el modo anfitrión que piden los argumentos, la ejecución
 // y la bandera que queda al cerrar. Cada ventana pone lo suyo: centrarse, meterse en la

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La descripción de la ventana principal MForm, una sola para las dos ventanas (Qt en Linux,
 // Win32 en Windows): textos, sitios, colores, fuentes, orden de tabulación, contextos de
 // ayuda, los glifos de los botones y los ajustes del diálogo "Archivo XML". Cada ventana

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Draw3D: el panel de degradado de la ventana en Win32. Pinta de arriba abajo un degradado
 // vertical de tres colores (inicio, medio y fin, con GradientFill) a través de un mapa de
 // bits fuera de pantalla, que se rehace sólo cuando cambia el tamaño; debajo queda el color

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Propiedad de los objetos de la API de Windows que hay que devolver: un objeto de GDI
 // (pincel, fuente, mapa de bits) se borra con DeleteObject, una lista de imágenes con
 // ImageList_Destroy, un contexto de dispositivo de memoria con DeleteDC.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: EUPL-1.2
 """Dibuja el icono del programa y lo escribe como archivo .ico (16, 32 y 48 píxeles).
 
 Un cuadro con el degradado de los paneles de la ventana y dos flechas: la de arriba va de

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "app/win32/interfaz_win32.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // InterfazWin32: el puerto de las ejecuciones sobre la API de Windows. El diálogo común de
 // abrir "Archivo XML", las cajas de los mensajes y del parte de error con el título de la
 // aplicación (app/formulario/caja.h: "Aceptar", "Ver el parte" y las acciones de más, en un

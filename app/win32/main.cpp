@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El arranque de la ventana en Windows: COM para el hilo de la interfaz, la ventana principal
 // MForm, que se muestra y atiende mensajes hasta que se cierra; entonces el proceso acaba.
 #include <windows.h>

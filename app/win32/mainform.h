@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // TMForm en Win32: la ventana principal MForm de Windows. Como la de Qt, sólo construye sus
 // controles a partir de la descripción común (app/formulario/mform.h) y los une a sus
 // acciones: las dos ejecuciones, la ayuda, la entrega con el anfitrión por su manejador de

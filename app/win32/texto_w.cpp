@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "app/win32/texto_w.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La vista del parte en Win32: una ventana modal que se puede agrandar, con todo el parte (los
 // avisos primero) en un texto de sólo lectura con barra de desplazamiento, y "Cerrar". Cabe
 // entera en el área de trabajo del monitor de su dueña, a los puntos por pulgada de ese

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Apoyo común de las pruebas: carpetas temporales, archivos, órdenes externas y rutas.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El apoyo de las pruebas que depende de POSIX: carpetas temporales, entrecomillado y
 // órdenes de la shell.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El apoyo de las pruebas en Windows: carpetas temporales, entrecomillado de la línea de
 // órdenes y programas lanzados con CreateProcessW, con su salida recogida en archivos.
 #include <windows.h>

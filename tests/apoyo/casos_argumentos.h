@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los juegos de argumentos con que puede arrancar la ventana y lo que cada uno deja: el modo,
 // el parte de error de la creación y la ejecución que empieza al mostrarse. Una sola tabla
 // para las pruebas de las dos ventanas (Qt y Win32).

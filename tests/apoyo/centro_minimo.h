@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Un centro mínimo para las pruebas que exportan e importan de verdad: el archivo de la
 // administración (un curso, una unidad, una materia, una profesora y un tramo; sin
 // dependencias) y una SOLUC que casa con las tablas que da su exportación.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Interfaz de prueba, la misma para las ejecuciones y para las dos ventanas: contesta al
 // diálogo con lo que se le dé sin mostrar nada, apunta todo lo demás y abre (o no) lo que se
 // le pide según se le diga.

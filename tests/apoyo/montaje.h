@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que las pruebas de las dos ventanas (Qt y Win32) montan igual: una carpeta temporal que
 // hace de carpeta del programa (con su Tamsel.ini, su bin/ y su share/) y de prefijo de Wine
 // en Linux, el estado del proceso, la Interfaz falsa y el Entorno con que se crea la ventana.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "tests/apoyo/retenedor_windows.h"
 
 #include <windows.h>

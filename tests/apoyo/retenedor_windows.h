@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Un proceso de Windows aparte (el programa retener de las pruebas) que tiene abierto un
 // archivo como otro programa mientras vive el objeto. Los modos son los de retener: "w", "r",
 // "abierto" y "region".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Un archivo en el que no se puede escribir mientras vive el objeto, ni siendo root: en POSIX
 // con la marca de inmutable del sistema de archivos (o sin el permiso de escritura, para quien
 // no es root); en Windows con el atributo de sólo lectura. Donde no se puede, disponible() es

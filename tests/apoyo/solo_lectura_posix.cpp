@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include <fcntl.h>
 #include <unistd.h>
 #if defined(__linux__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La ventana principal tal como debe ser, escrita aquí con sus números y textos: título,
 // área de cliente, y de cada control su padre, su sitio (a 96 puntos por pulgada, relativo
 // a su padre), su texto, su letra y los colores de los paneles. Las pruebas de las dos

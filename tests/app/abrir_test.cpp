@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Abrir para el usuario: se prueba cada archivo en su orden hasta que uno se abre, también
 // cuando el aviso de que no se abrió llega después de volver (como en Linux, al acabar
 // xdg-open); y si no se abre ninguno, se dice una vez, nombrándolo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las dos ejecuciones de principio a fin, con una interfaz de prueba: el diálogo, los
 // mensajes, el cursor, el modo anfitrión, y que un fallo deje las tablas vivas como estaban.
 #include "app/ejecuciones/ejecuciones.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Fallos de archivo inyectados en cada operación de una ejecución: la exportación y la
 // importación de un centro pequeño se repiten haciendo fallar, una vez cada una, todas las
 // operaciones que hacen (crear, escribir, volcar, cerrar, sustituir, borrar, bloquear), con el

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Caídas en medio de una exportación: el proceso acaba en cada operación de archivo de la
 // exportación (la costura de fallos armada para terminar el proceso), o lo mata kill -9 en
 // cualquier momento de la exportación de un centro grande; después corre otra ejecución. La

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La orden transtamso como la usa una persona: argumentos, códigos de salida, mensajes, y
 // las tablas y el resultado que deja, leídos por lectores independientes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Apoyo de las pruebas de la exportación: documentos pequeños escritos en la prueba, un
 // contexto de exportación sobre una carpeta temporal y la lectura de las tablas escritas.
 #pragma once

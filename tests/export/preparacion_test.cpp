@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La exportación en su carpeta de preparación: un fallo de archivo en cualquier operación
 // se le dice al usuario con la carpeta de trabajo que conoce, nunca con la de preparación.
 #include "comun/fallos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La exportación entera sobre el archivo real de un centro, comprobada con un lector de
 // dBase ajeno (dbfread) que compara las tablas con el propio XML.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura de los argumentos del anfitrión: el manejador leído como "$" + argumento y el
 // sentido comparado con las minúsculas de la A a la Z.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las quejas de la ayuda cuando nada abre lo que existe: nombran lo que se intentó y dicen con
 // qué se abre cada cosa.
 #include <gtest/gtest.h>

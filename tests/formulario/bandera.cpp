@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La bandera de Tamsel.ini: sólo cambia la clave; lo demás del archivo queda byte a byte.
 #include <gtest/gtest.h>
 

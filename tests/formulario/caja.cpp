@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La caja de los mensajes y la vista del parte tal como las describen las dos ventanas: el
 // icono, los textos y los botones en su orden; el texto de la vista, los avisos primero; y el
 // sitio de la vista, que cabe en el área de trabajo a 100 %, 125 % y 150 %.

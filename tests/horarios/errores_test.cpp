@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que no sale bien al escribir la página de horarios: cada archivo que falta, que no es lo
 // que debe ser o que no se puede escribir da un Error en castellano que nombra el archivo y
 // dice qué hacer, y deja la carpeta como estaba (una página anterior intacta, ningún

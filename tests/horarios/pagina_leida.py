@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # -*- coding: utf-8 -*-
 """La página de horarios leída con un analizador de HTML independiente (html5lib, estricto:
 cualquier error de análisis es una excepción), como datos para las pruebas; y lo que un

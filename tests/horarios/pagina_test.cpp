@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La página de horarios leída por un analizador de HTML: el centro real, con cada una de sus
 // entradas en su celda de las tres vistas y nada que revisar salvo los profesores sin
 // entradas; y un centro pequeño con un caso de cada cosa que la página pide revisar, con la

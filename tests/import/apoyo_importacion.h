@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Apoyo de las pruebas de la importación: tablas de intercambio pequeñas escritas con
 // Tabla::crear, documentos de origen en línea, la ejecución de importar y la lectura del
 // resultado con Documento.

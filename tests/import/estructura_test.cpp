@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La forma del resultado frente al resultado real que dejó un programa de horarios: los
 // mismos elementos y atributos, en el mismo orden. Lo lee un lector independiente
 // (ElementTree de Python); los números de seq se generalizan y los hijos repetidos seguidos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Una importación que falla no deja archivo de resultado ni temporal, y un resultado
 // anterior queda byte a byte como estaba.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El centro real: la exportación escribe las tablas del archivo real de la administración,
 // un escritor dBase independiente deja la SOLUC que corresponde al resultado real que
 // escribió un programa de horarios, y la importación tiene que dar ese mismo resultado,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La importación de principio a fin sobre tablas pequeñas: el recorrido de PROFT y SOLUC,
 // las búsquedas, los contadores, el informe y lo que el resultado conserva del origen.
 #include <gtest/gtest.h>

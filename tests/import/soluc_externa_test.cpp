@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // SOLUC la escribe otro programa: aquí la escribe un escritor dBase independiente
 // (python3-dbf), con DIA y HORA numéricos, campos que la importación no lee, un registro
 // borrado y texto Windows-1252; o se escribe aquí byte a byte, con los campos de caracteres

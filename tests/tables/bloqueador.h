@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Un proceso aparte que tiene un archivo bloqueado como lo bloquea otro programa hasta que se
 // destruye el objeto: en POSIX con fcntl F_OFD_SETLK sobre la región de bloqueo de dBase; en
 // Windows abierto como lo abre un programa dBase (sin compartir en exclusiva, compartido si

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "tests/tables/bloqueador.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Bloqueos entre procesos: otro proceso (Python con fcntl F_OFD_SETLK, como los bloqueos que
 // Wine pone por un programa de Windows) frente a nuestras aperturas, en los dos sentidos.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La carpeta de trabajo: la tabla nueva, la preparación de la exportación con su
 // confirmación, y los componentes persistentes. Las rutas de Windows bajo Wine, en
 // rutas_wine_posix.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tablas dañadas: el lector no se fía de la cabecera y lo dice con el nombre de la tabla.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El índice de producción: el orden que da ordenar_por, el .MDX que se escribe recorrido
 // por index_dump (libdbd-xbase-perl) y por un recorrido propio escrito aquí desde el formato.
 #include <gtest/gtest.h>

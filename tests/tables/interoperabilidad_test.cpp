@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Tablas que escribimos, leídas por lectores independientes; tablas que escribieron otros
 // (python3-dbf, o bytes hechos a mano para las variantes que no escribe), leídas por nosotros.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Lo que dejan otros escritores dBase, con tablas hechas byte a byte: el byte de versión
 // decide la disposición de la cabecera y cómo se leen los campos binarios; las columnas de
 // sistema no se ven; y cada valor lógico, de moneda o numérico con signo se lee como lo lee

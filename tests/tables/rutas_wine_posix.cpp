@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las rutas de Windows bajo Wine, sólo en POSIX: "C:\\QTEMP" es la carpeta que Wine le hace
 // corresponder en el prefijo, buscada sin distinguir mayúsculas.
 #include <gtest/gtest.h>

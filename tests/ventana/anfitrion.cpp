@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El modo anfitrión con las ejecuciones de verdad detrás de una Interfaz falsa: cómo acaba
 // cada ejecución, la bandera que queda y si la ventana se cierra.
 #include <gtest/gtest.h>

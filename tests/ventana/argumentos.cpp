@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La línea de órdenes en la ventana: el modo que deja cada juego de argumentos y la ejecución
 // que empieza al mostrarse.
 #include <gtest/gtest.h>

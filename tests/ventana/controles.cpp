@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Los controles de la ventana comparados con la ventana esperada (tests/apoyo/
 // ventana_esperada.h, con sus números escritos allí): textos, sitios, letras, glifos, colores
 // de los degradados, orden de tabulación, el acelerador de "&Salir", a qué acción lleva cada

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // «Ver los horarios» en la ventana de Qt, como lo vive el usuario: importa con su botón, la caja
 // del final lleva «Ver los horarios», que escribe la página del resultado en la carpeta de las
 // páginas y la abre con la orden del escritorio sin cerrar la caja; junto al resultado no queda

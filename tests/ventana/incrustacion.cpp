@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La incrustación en X11, con el programa de verdad y una ventana anfitriona hecha aquí con
 // xcb: la ventana de la utilidad pasa a ser hija de la anfitriona, exporta el archivo que se
 // elige en su diálogo y deja 1; y cuando la anfitriona desaparece, acaba dejando la bandera. Necesita un servidor X11 ($DISPLAY): CTest la pasa

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La ventana de Qt montada para las pruebas sobre lo común (tests/apoyo/montaje.h), en una
 // carpeta temporal que hace también de prefijo de Wine (C:\QTEMP y \TAMDIR están en ella);
 // y cómo hace el usuario de las pruebas con las cajas modales.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las cajas de la ventana de Qt y la vista del parte: "Proceso finalizado" con el icono de
 // información, cuántos avisos hay y sus botones; "Ver el parte" y las acciones de más no
 // cierran la caja; la vista se lee, se desplaza, se puede agrandar y cabe en la pantalla (la

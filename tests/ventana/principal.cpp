@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // El arranque de las pruebas de la ventana: una QApplication, en la plataforma fuera de
 // pantalla si no se pide otra.
 #include <gtest/gtest.h>

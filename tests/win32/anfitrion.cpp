@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La entrega de verdad, con Win32 a los dos lados: esta prueba hace de programa de horarios.
 // Crea su ventana, arranca TransTamsoBrelova.exe con "exportar" y el manejador de su ventana
 // en hexadecimal, y maneja los diálogos de la utilidad con llamadas de Win32 (buscar la

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Apoyo de las pruebas de la ventana de Windows: la ventana montada sobre lo común
 // (tests/apoyo/montaje.h) y lo que leen de las ventanas por la API Win32 (sus textos, las de
 // primer nivel de un proceso por su título).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las cajas de la ventana de Windows y la vista del parte, manejadas como un usuario desde
 // otro hilo mientras la caja espera: "Proceso finalizado" con cuántos avisos hay y sus
 // botones; "Ver el parte" abre una vista que se puede agrandar, con barra de desplazamiento y

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La ventana de Windows leída con la API Win32 y comparada con la ventana esperada
 // (tests/apoyo/ventana_esperada.h, con sus números escritos allí), escalada a los puntos por
 // pulgada del monitor: área de cliente, textos, sitios, letras, glifos, degradados, orden de

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Carga de archivos: codificaciones de la declaración, ida y vuelta por el guardado, y
 // archivos que no son un documento aceptable.
 #include <gmock/gmock.h>

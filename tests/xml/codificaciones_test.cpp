@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Las codificaciones que se leen y las que se rechazan, las mismas en las dos construcciones
 // (estas pruebas corren también con la de Windows, bajo Wine): cada una con sus nombres, un
 // archivo que se lee y, donde la codificación tiene bytes sin carácter, uno que no; todo por

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La codificación windows-1252 con el conversor propio: los 256 bytes se leen con los
 // caracteres de la página (también los cinco sin carácter asignado, que iconv rechazaría, con
 // su control C1) y el guardado devuelve los mismos bytes; lo que la página no tiene sale como

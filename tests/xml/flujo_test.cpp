@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // La lectura del sobre en flujo y la escritura en flujo frente a lo que hace el documento
 // entero en memoria: los mismos textos, los mismos errores y los mismos bytes.
 #include <gmock/gmock.h>
