@@ -235,19 +235,15 @@ void RevisionCabecera::comprobar_utf8(std::string_view trozo, bool final) {
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(trozo.data());
   for (std::size_t i = 0; i < trozo.size();) {
-    // Lo corriente es ASCII: de ocho en ocho bytes mientras lo sean (y si alguno es el nulo).
-    constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
-    std::uint64_t nulos = 0;
+    // Lo corriente es ASCII: de ocho en ocho bytes mientras lo sean.
+    constexpr std::uint64_t kAltos = 0x8080808080808080ull;
     for (; i + 8 <= trozo.size(); i += 8) {
       std::uint64_t ocho;
       std::memcpy(&ocho, bytes + i, 8);
       if ((ocho & kAltos) != 0) break;
-      nulos |= (ocho - kUnos) & ~ocho;
     }
-    if ((nulos & kAltos) != 0) nulo_ = true;
     if (i == trozo.size()) break;
     if (bytes[i] < 0x80) {
-      if (bytes[i] == 0) nulo_ = true;
       ++i;
       continue;
     }

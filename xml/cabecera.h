@@ -49,12 +49,6 @@ class RevisionCabecera {
   // nombre declarado, tal como está escrito. Si no, nada: el archivo se lee como declara.
   std::optional<std::string> acabar();
 
-  // Tras acabar(), si a la revisión se le dieron todos los bytes mientras mira(): si el
-  // archivo declara ISO-8859-1 o windows-1252 y todos sus bytes son ASCII sin el nulo (que
-  // libxml2 lee distinto según la codificación). Leído como UTF-8 dice lo mismo, y así no
-  // hay nada que convertir.
-  bool todo_ascii() const { return reguardable_ && utf8_ && !multibyte_ && !nulo_; }
-
   // La codificación que nombra la declaración, tal como está escrita; vacío si no hay
   // declaración, no nombra ninguna o aún no se ha visto.
   const std::string& declarada() const { return declarada_; }
@@ -96,7 +90,6 @@ class RevisionCabecera {
   bool reguardable_ = false;     // la declaración nombra ISO-8859-1 o windows-1252
   bool utf8_ = true;             // los bytes vistos son UTF-8
   bool multibyte_ = false;       // y alguno de varios bytes
-  bool nulo_ = false;            // alguno es el nulo
   std::string incompleto_;       // un carácter a medias al final del último trozo
 };
 

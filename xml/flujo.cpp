@@ -228,8 +228,7 @@ struct Cabecera {
 
 // La pasada por la cabecera con los trozos de la fuente, mientras hagan falta: rechaza lo
 // que no se puede leer antes de analizarlo; si la declaración nombra una codificación de un
-// byte, sigue hasta saber si los bytes son UTF-8 (un archivo que un editor volvió a guardar)
-// o todos ASCII.
+// byte, sigue hasta saber si los bytes son UTF-8 (un archivo que un editor volvió a guardar).
 Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesArchivo& frases) {
   RevisionCabecera revision(archivo, frases.remedio());
   bool vacio = true;
@@ -240,7 +239,7 @@ Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesA
   if (vacio) frases.vacio(archivo);
   Cabecera cabecera;
   cabecera.reguardado = revision.acabar();
-  cabecera.como_utf8 = cabecera.reguardado.has_value() || revision.todo_ascii();
+  cabecera.como_utf8 = cabecera.reguardado.has_value();
   cabecera.declarada = revision.declarada();
   return cabecera;
 }

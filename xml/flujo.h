@@ -12,8 +12,7 @@
 //   blancos o que no empieza por «<» no es XML; la codificación, por su marca o sus primeros
 //   bytes (UTF-32 y EBCDIC no se admiten) y por su declaración, que debe ser una de las
 //   admitidas y casar con los bytes; un archivo que declara ISO-8859-1 o windows-1252 pero
-//   que un editor volvió a guardar en UTF-8 se lee como UTF-8 (y se dice en lo leído). Uno
-//   que lo declara y es todo ASCII se lee sin convertir nada, que dice lo mismo.
+//   que un editor volvió a guardar en UTF-8 se lee como UTF-8 (y se dice en lo leído).
 // - Sin red, sin cargar ni validar DTD, sin sustituir entidades, con los límites de
 //   libxml2; un archivo de más de 2 GB no se analiza. Un DTD o una declaración de entidad
 //   detienen la lectura y son un Error. Un texto seguido de más de kTextoMaximoXml bytes (lo

@@ -221,6 +221,10 @@ TEST(Carga, ArchivosHostilesSonErrorClaro) {
       {"declaración sin terminar", archivo("decl.xml", "<?xml version=\"1.0\" ?? ?>\n<SERVICIO/>"),
        {"(línea 1, columna 21): la declaración «<?xml ...?>» de su principio está mal escrita",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}},
+      // Todo ASCII con una codificación de un byte: el analizador lo dice igual en flujo.
+      {"declaración de ISO-8859-1 que no acaba en ?>",
+       archivo("latin1.xml", "<?xml version=\"1.0\" encoding=\"latin1\">\n<SERVICIO/>\n"),
+       {"no es un XML válido (línea 1, columna 38)"}},
       {"declaración sin versión", archivo("version.xml", "<?xml encoding=\"UTF-8\"?>\n<SERVICIO/>"),
        {"la declaración «<?xml ...?>» de su principio está mal escrita"}},
       {"basura binaria", archivo("basura.xml", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x7F\x80", 14)),
