@@ -49,10 +49,6 @@ class RevisionCabecera {
   // nombre declarado, tal como está escrito. Si no, nada: el archivo se lee como declara.
   std::optional<std::string> acabar();
 
-  // La codificación que nombra la declaración, tal como está escrita; vacío si no hay
-  // declaración, no nombra ninguna o aún no se ha visto.
-  const std::string& declarada() const { return declarada_; }
-
  private:
   enum class Forma : unsigned char { sin_decidir, un_byte, utf16le, utf16be };
   enum class Paso : unsigned char { xml, entre, nombre, igual, comilla, valor, hecho };

@@ -341,10 +341,7 @@ void Documento::cargar_memoria(std::string_view bytes, std::string_view nombre) 
   exigir_sin_dtd(estado, archivo, frases_administracion());
   exigir_bien_formado(estado, nuevo && ctxt->wellFormed, archivo, frases_administracion());
   if (xmlDocGetRootElement(nuevo.get()) == nullptr) sin_raiz(archivo);
-  if (reguardado) {
-    xmlFree(const_cast<xmlChar*>(nuevo->encoding));
-    nuevo->encoding = xmlStrdup(x(*reguardado));
-  }
+  if (reguardado) conservar_codificacion(nuevo.get(), *reguardado);
   exigir_textos_medidos(estado, archivo, frases_administracion());
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->reemplazar(nuevo.release());

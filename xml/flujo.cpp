@@ -219,17 +219,12 @@ xmlSAXHandler manejadores() {
   return sax;
 }
 
-// Lo que decide la pasada por la cabecera.
-struct Cabecera {
-  bool como_utf8 = false;  // leer los bytes como UTF-8 aunque la declaración diga otra cosa
-  std::optional<std::string> reguardado;  // la codificación declarada de un archivo reguardado en UTF-8
-  std::string declarada;
-};
-
 // La pasada por la cabecera con los trozos de la fuente, mientras hagan falta: rechaza lo
 // que no se puede leer antes de analizarlo; si la declaración nombra una codificación de un
 // byte, sigue hasta saber si los bytes son UTF-8 (un archivo que un editor volvió a guardar).
-Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesArchivo& frases) {
+// Lo que devuelve: el de RevisionCabecera::acabar, la codificación declarada si los bytes se
+// han de leer como UTF-8.
+std::optional<std::string> revisar(const Fuente& fuente, const std::string& archivo, const FrasesArchivo& frases) {
   RevisionCabecera revision(archivo, frases.remedio());
   bool vacio = true;
   for (std::string_view trozo = fuente(); !trozo.empty() && revision.mira(); trozo = fuente()) {
@@ -237,11 +232,7 @@ Cabecera revisar(const Fuente& fuente, const std::string& archivo, const FrasesA
     vacio = false;
   }
   if (vacio) frases.vacio(archivo);
-  Cabecera cabecera;
-  cabecera.reguardado = revision.acabar();
-  cabecera.como_utf8 = cabecera.reguardado.has_value();
-  cabecera.declarada = revision.declarada();
-  return cabecera;
+  return revision.acabar();
 }
 
 // En flujo, lo que la lectura sabe mejor que el analizador de un archivo que acaba antes de
@@ -264,11 +255,11 @@ void exigir_entero(const Flujo& flujo) {
 
 // El análisis de los bytes de la fuente (desde el principio) con los manejadores de aquí, y
 // los Error de lo que encontró, en el orden de la lectura pedida.
-LeidoEnFlujo analizar_flujo(const Fuente& fuente, Cabecera cabecera, const std::string& archivo, ReceptorXml& receptor,
+LeidoEnFlujo analizar_flujo(const Fuente& fuente, std::optional<std::string> reguardado, const std::string& archivo, ReceptorXml& receptor,
                             const FrasesArchivo& frases, const OpcionesFlujo& opciones) {
   const xmlSAXHandler sax = manejadores();
   Flujo flujo(receptor, frases, archivo, opciones);
-  const Contexto ctxt = analizar(fuente, &sax, flujo, cabecera.como_utf8, archivo);
+  const Contexto ctxt = analizar(fuente, &sax, flujo, reguardado.has_value(), archivo);
   if (flujo.fallo) std::rethrow_exception(flujo.fallo);
   exigir_sin_dtd(flujo, archivo, frases);
   if (opciones.errores == ErroresXml::en_flujo) exigir_entero(flujo);
@@ -281,13 +272,10 @@ LeidoEnFlujo analizar_flujo(const Fuente& fuente, Cabecera cabecera, const std::
     xmlDoc* prologo = std::exchange(ctxt->myDoc, nullptr);
     // Leído como UTF-8, el prólogo conserva la codificación declarada, que es la que se
     // guarda.
-    if (cabecera.como_utf8 && prologo != nullptr) {
-      xmlFree(const_cast<xmlChar*>(prologo->encoding));
-      prologo->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(cabecera.declarada.c_str()));
-    }
+    if (reguardado && prologo != nullptr) conservar_codificacion(prologo, *reguardado);
     leido.prologo = std::make_unique<Documento>(AccesoLibxml2::documento(prologo));
   }
-  leido.leido_como_utf8 = std::move(cabecera.reguardado);
+  leido.leido_como_utf8 = std::move(reguardado);
   return leido;
 }
 
@@ -330,11 +318,11 @@ LeidoEnFlujo leer_en_flujo(const std::filesystem::path& archivo, ReceptorXml& re
     if (entrada.bad()) frases.no_se_lee(archivo, "error de entrada y salida");
     return std::string_view(bufer.data(), static_cast<std::size_t>(entrada.gcount()));
   };
-  Cabecera cabecera = revisar(siguiente, nombre, frases);
+  std::optional<std::string> reguardado = revisar(siguiente, nombre, frases);
   entrada.clear();
   entrada.seekg(0);
   if (!entrada) frases.no_se_lee(archivo, "no se puede volver a su principio");
-  return analizar_flujo(siguiente, std::move(cabecera), nombre, receptor, frases, opciones);
+  return analizar_flujo(siguiente, std::move(reguardado), nombre, receptor, frases, opciones);
 }
 
 LeidoEnFlujo leer_en_flujo_memoria(std::string_view bytes, std::string_view nombre, ReceptorXml& receptor,
@@ -350,8 +338,8 @@ LeidoEnFlujo leer_en_flujo_memoria(std::string_view bytes, std::string_view nomb
       return parte;
     };
   };
-  Cabecera cabecera = revisar(a_trozos(), archivo, frases);
-  return analizar_flujo(a_trozos(), std::move(cabecera), archivo, receptor, frases, opciones);
+  std::optional<std::string> reguardado = revisar(a_trozos(), archivo, frases);
+  return analizar_flujo(a_trozos(), std::move(reguardado), archivo, receptor, frases, opciones);
 }
 
 }  // namespace tts

@@ -35,6 +35,11 @@ void iniciar_libxml2() {
   (void)iniciado;
 }
 
+void conservar_codificacion(xmlDoc* documento, const std::string& declarada) {
+  xmlFree(const_cast<xmlChar*>(documento->encoding));
+  documento->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(declarada.c_str()));
+}
+
 std::string nombre_para_mensajes(std::string_view nombre) {
   return nombre.empty() ? std::string("(documento en memoria)") : std::string(nombre);
 }

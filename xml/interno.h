@@ -40,6 +40,10 @@ struct AccesoLibxml2 {
 
 void iniciar_libxml2();
 
+// Un documento leído como UTF-8 aunque declaraba otra codificación (un archivo que un editor
+// volvió a guardar) conserva la declarada, que es con la que se guarda.
+void conservar_codificacion(xmlDoc* documento, const std::string& declarada);
+
 // "(documento en memoria)" si no hay nombre.
 std::string nombre_para_mensajes(std::string_view nombre);
 
