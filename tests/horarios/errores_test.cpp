@@ -17,6 +17,7 @@
 #include "comun/fallos.h"
 #include "horarios/horarios.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/horarios/centro_raro.h"
 
 namespace tts::horarios {
 namespace {
@@ -24,20 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using prueba::Arbol;
 using prueba::arbol;
-using prueba::CarpetaTemporal;
 
 constexpr const char* kPaginaVieja = "<!DOCTYPE html><title>página de antes</title>";
 
-struct Carpeta {
-  CarpetaTemporal tmp;
-  fs::path resultado = tmp / "raros-resultado.xml";
-  fs::path origen = tmp / "raros-origen.xml";
-  fs::path pagina = tmp / "raros.html";
-  Carpeta() {
-    fs::copy_file(prueba::fixture("horarios/raros-resultado.xml"), resultado);
-    fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), origen);
-    prueba::escribir_archivo(pagina, kPaginaVieja);
-  }
+// El centro pequeño con una página de antes en el sitio de la suya.
+struct Carpeta : CentroRaro {
+  Carpeta() { prueba::escribir_archivo(pagina, kPaginaVieja); }
 };
 
 TEST(ErroresDeLaPagina, CadaUnoDiceQueYDondeYDejaLaCarpetaComoEstaba) {

@@ -18,6 +18,7 @@
 #include "comun/texto.h"
 #include "horarios/horarios.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/horarios/centro_raro.h"
 
 namespace tts::horarios {
 namespace {
@@ -123,18 +124,6 @@ assert p.indice['Profesores: 68'][0] == 'Alonso Bermúdez, José Luis'
   EXPECT_EQ(s.codigo, 0) << s.texto << s.errores;
   EXPECT_EQ(s.texto, "bien\n") << s.errores;
 }
-
-// El centro pequeño de tests/fixtures/horarios (generar.py): un caso de cada cosa.
-struct CentroRaro {
-  CarpetaTemporal tmp;
-  fs::path resultado = tmp / "raros-resultado.xml";
-  fs::path origen = tmp / "raros-origen.xml";
-  fs::path pagina = tmp / "raros.html";
-  CentroRaro() {
-    fs::copy_file(prueba::fixture("horarios/raros-resultado.xml"), resultado);
-    fs::copy_file(prueba::fixture("horarios/raros-origen.xml"), origen);
-  }
-};
 
 TEST(CentroRaro, LaListaDeLoQueRevisarNombraCadaCasoYEnlazaSuRejilla) {
   CentroRaro c;
