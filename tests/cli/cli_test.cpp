@@ -176,24 +176,33 @@ TEST(Orden, SinCarpetaUsaCQtempDelPrefijoDeWine) {
   EXPECT_FALSE(fs::exists(tmp / "wine" / "drive_c" / "QTEMP"));
 }
 
+// El centro de ejemplo de ida y vuelta en tmp: exportado a tmp/QTEMP, con la solución de
+// ejemplo en SOLUC e importado; lo que dijo cada orden.
+struct IdaYVuelta {
+  fs::path origen, trabajo, resultado;
+  Salida exportacion, importacion;
+};
+
+IdaYVuelta ida_y_vuelta(const CarpetaTemporal& tmp) {
+  IdaYVuelta v{tmp / "centro-ejemplo.xml", tmp / "QTEMP", tmp / "ResultadoTamsocentro-ejemplo.xml", {}, {}};
+  fs::copy_file(prueba::fuente("examples/centro-ejemplo.xml"), v.origen);
+  fs::create_directory(v.trabajo);
+  const std::string carpeta = " --carpeta " + comillas(v.trabajo.string());
+  v.exportacion = transtamso("exportar " + comillas(v.origen.string()) + carpeta);
+  fs::copy_file(prueba::fuente("examples/SOLUC.DBF"), v.trabajo / "SOLUC.DBF");
+  v.importacion = transtamso("importar " + comillas(v.origen.string()) + carpeta);
+  return v;
+}
+
 // El centro de ejemplo de ida y vuelta: exportación, la solución de ejemplo, importación.
 // El resultado tiene la forma del resultado real y todas sus claves salen de la exportación.
 TEST(Orden, IdaYVueltaDelCentroDeEjemplo) {
   CarpetaTemporal tmp;
-  const fs::path origen = tmp / "centro-ejemplo.xml";
-  fs::copy_file(prueba::fuente("examples/centro-ejemplo.xml"), origen);
-  const fs::path trabajo = tmp / "QTEMP";
-  fs::create_directory(trabajo);
-  const std::string carpeta = " --carpeta " + comillas(trabajo.string());
-  auto s = transtamso("exportar " + comillas(origen.string()) + carpeta);
+  const auto [origen, trabajo, resultado, exportacion, s] = ida_y_vuelta(tmp);
+  ASSERT_EQ(exportacion.codigo, 0) << exportacion.texto << exportacion.errores;
   ASSERT_EQ(s.codigo, 0) << s.texto << s.errores;
-  fs::copy_file(prueba::fuente("examples/SOLUC.DBF"), trabajo / "SOLUC.DBF");
-  const auto soluc_antes = prueba::leer_archivo(trabajo / "SOLUC.DBF");
-  s = transtamso("importar " + comillas(origen.string()) + carpeta);
-  ASSERT_EQ(s.codigo, 0) << s.texto << s.errores;
-  const fs::path resultado = tmp / "ResultadoTamsocentro-ejemplo.xml";
   EXPECT_NE(s.texto.find(resultado.string()), std::string::npos) << s.texto;
-  EXPECT_EQ(prueba::leer_archivo(trabajo / "SOLUC.DBF"), soluc_antes);
+  EXPECT_EQ(prueba::leer_archivo(trabajo / "SOLUC.DBF"), prueba::leer_archivo(prueba::fuente("examples/SOLUC.DBF")));
 
   // Forma: los mismos nombres de elemento y de atributo, en el mismo orden, que el real.
   const std::string forma = R"(
@@ -334,15 +343,11 @@ TEST(Horarios, LaPaginaJuntoAlResultadoODondeDigaHtml) {
 TEST(Horarios, LaPaginaDelCentroDeEjemplo) {
   if (!prueba::en_posix()) GTEST_SKIP() << "html5lib sólo está en Linux";
   CarpetaTemporal tmp;
-  const fs::path origen = tmp / "centro-ejemplo.xml";
-  fs::copy_file(prueba::fuente("examples/centro-ejemplo.xml"), origen);
-  const fs::path trabajo = tmp / "QTEMP";
-  fs::create_directory(trabajo);
-  const std::string carpeta = " --carpeta " + comillas(trabajo.string());
-  ASSERT_EQ(transtamso("exportar " + comillas(origen.string()) + carpeta).codigo, 0);
-  fs::copy_file(prueba::fuente("examples/SOLUC.DBF"), trabajo / "SOLUC.DBF");
-  ASSERT_EQ(transtamso("importar " + comillas(origen.string()) + carpeta).codigo, 0);
-  const fs::path resultado = tmp / "ResultadoTamsocentro-ejemplo.xml";
+  const IdaYVuelta v = ida_y_vuelta(tmp);
+  ASSERT_EQ(v.exportacion.codigo, 0) << v.exportacion.errores;
+  ASSERT_EQ(v.importacion.codigo, 0) << v.importacion.errores;
+  const fs::path& origen = v.origen;
+  const fs::path& resultado = v.resultado;
   const auto s = transtamso("horarios " + comillas(resultado.string()) + " --origen " + comillas(origen.string()));
   ASSERT_EQ(s.codigo, 0) << s.errores;
   EXPECT_NE(s.texto.find("100 profesores, 39 unidades y 50 dependencias; 2119 entradas."), std::string::npos) << s.texto;
