@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
+// Lo que no se deja escribir en POSIX: la marca de inmutable del sistema de archivos, para
+// un archivo o una carpeta (SinEscritura y CarpetaInmutable), o el permiso de escritura.
 #include <fcntl.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -8,6 +10,7 @@
 
 #include <system_error>
 
+#include "tests/apoyo/apoyo.h"
 #include "tests/apoyo/solo_lectura.h"
 
 namespace tts::prueba {
@@ -16,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pone o quita la marca de inmutable de un archivo; falso si no se puede.
-bool inmutable(const fs::path& archivo, bool si) {
+// Pone o quita la marca de inmutable de un archivo o una carpeta; falso si no se puede.
+bool inmutable(const fs::path& ruta, bool si) {
 #if defined(__linux__)
-  const int fd = ::open(archivo.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   int marcas = 0;
   bool hecho = ::ioctl(fd, FS_IOC_GETFLAGS, &marcas) == 0;
@@ -30,12 +33,13 @@ bool inmutable(const fs::path& archivo, bool si) {
   ::close(fd);
   return hecho;
 #else
-  (void)archivo;
+  (void)ruta;
   (void)si;
   return false;
 #endif
 }
 
+// Una carpeta no se abre para escribir: de ella sólo cuenta la marca o el permiso.
 bool se_puede_escribir(const fs::path& archivo) {
   const int fd = ::open(archivo.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
@@ -53,23 +57,31 @@ void devolver_escritura(const fs::path& archivo) {
 
 }  // namespace
 
-ArchivoSoloLectura::ArchivoSoloLectura(const fs::path& archivo) : archivo_(archivo) {
+SinEscritura::SinEscritura(const fs::path& ruta) : ruta_(ruta) {
   std::error_code ec;
   if (::geteuid() != 0) {
-    fs::permissions(archivo_, kEscritura, fs::perm_options::remove, ec);
+    fs::permissions(ruta_, kEscritura, fs::perm_options::remove, ec);
     hecho_ = !ec;
   } else {
-    hecho_ = inmutable(archivo_, true);
+    hecho_ = inmutable(ruta_, true);
   }
   // Donde la marca no impide escribir, no sirve.
-  if (hecho_ && se_puede_escribir(archivo_)) {
-    devolver_escritura(archivo_);
+  if (hecho_ && se_puede_escribir(ruta_)) {
+    devolver_escritura(ruta_);
     hecho_ = false;
   }
 }
 
-ArchivoSoloLectura::~ArchivoSoloLectura() {
-  if (hecho_) devolver_escritura(archivo_);
+SinEscritura::~SinEscritura() {
+  if (hecho_) devolver_escritura(ruta_);
+}
+
+CarpetaInmutable::CarpetaInmutable(const fs::path& carpeta) : carpeta_(carpeta) {
+  marcada_ = inmutable(carpeta_, true);
+}
+
+CarpetaInmutable::~CarpetaInmutable() {
+  if (marcada_) inmutable(carpeta_, false);
 }
 
 }  // namespace tts::prueba

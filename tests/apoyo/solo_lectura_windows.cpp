@@ -20,22 +20,22 @@ bool se_puede_escribir(const fs::path& archivo) {
 }  // namespace
 
 // En Windows, quitar el permiso de escritura es poner el atributo de sólo lectura.
-ArchivoSoloLectura::ArchivoSoloLectura(const fs::path& archivo) : archivo_(archivo) {
+SinEscritura::SinEscritura(const fs::path& ruta) : ruta_(ruta) {
   std::error_code ec;
-  fs::permissions(archivo_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(ruta_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove, ec);
   hecho_ = !ec;
   // Bajo Wine como root, el atributo no impide escribir: entonces no sirve.
-  if (hecho_ && se_puede_escribir(archivo_)) {
-    fs::permissions(archivo_, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (hecho_ && se_puede_escribir(ruta_)) {
+    fs::permissions(ruta_, fs::perms::owner_write, fs::perm_options::add, ec);
     hecho_ = false;
   }
 }
 
-ArchivoSoloLectura::~ArchivoSoloLectura() {
+SinEscritura::~SinEscritura() {
   if (!hecho_) return;
   std::error_code ec;
-  fs::permissions(archivo_, fs::perms::owner_write, fs::perm_options::add, ec);
+  fs::permissions(ruta_, fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 }  // namespace tts::prueba

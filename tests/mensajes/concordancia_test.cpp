@@ -27,6 +27,7 @@
 #include "comun/texto.h"
 #include "tables/tabla.h"
 #include "tests/apoyo/apoyo.h"
+#include "tests/apoyo/solo_lectura.h"
 #include "tests/mensajes/ayuda.h"
 
 namespace tts {
@@ -43,35 +44,6 @@ struct Linea {
   std::string caso;
   bool de_errores;  // salida de errores (o un error de la ventana)
   std::string texto;
-};
-
-// Una carpeta o un archivo en el que no se puede escribir mientras vive el objeto: sin permiso
-// de escritura cuando los permisos cuentan, y si no (root) con la marca de inmutable.
-class SinEscritura {
- public:
-  explicit SinEscritura(fs::path ruta) : ruta_(std::move(ruta)) {
-    if (prueba::permisos_cuentan()) {
-      fs::permissions(ruta_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove);
-      puesta_ = true;
-    } else {
-      puesta_ = prueba::ejecutar("chattr +i " + comillas(ruta_.string())).codigo == 0;
-    }
-  }
-  ~SinEscritura() {
-    if (!puesta_) return;
-    if (prueba::permisos_cuentan())
-      fs::permissions(ruta_, fs::perms::owner_write, fs::perm_options::add);
-    else
-      prueba::ejecutar("chattr -i " + comillas(ruta_.string()));
-  }
-  SinEscritura(const SinEscritura&) = delete;
-  SinEscritura& operator=(const SinEscritura&) = delete;
-  bool puesta() const { return puesta_; }
-
- private:
-  fs::path ruta_;
-  bool puesta_ = false;
 };
 
 // El escenario de un caso: una carpeta con la carpeta de trabajo QTEMP y el centro pequeño en
@@ -428,14 +400,14 @@ std::vector<Caso> casos() {
   // Sin escribir en el disco, donde se puede quitar el permiso de escritura.
   const bool sin_escritura = [] {
     prueba::CarpetaTemporal tmp;
-    return SinEscritura(tmp.ruta()).puesta();
+    return prueba::SinEscritura(tmp.ruta()).disponible();
   }();
   if (sin_escritura) {
     c.push_back({"una carpeta de trabajo de sólo lectura",
                  [](Banco& b) {
                    ASSERT_EQ(b.exportar(b.centro).codigo, 0);
-                   SinEscritura cerrojo(b.trabajo);
-                   if (cerrojo.puesta()) b.exportar(b.centro);
+                   prueba::SinEscritura cerrojo(b.trabajo);
+                   if (cerrojo.disponible()) b.exportar(b.centro);
                  },
                  {"error-carpeta"}});
     c.push_back({"una preparación a medias en una carpeta de trabajo de sólo lectura",
@@ -443,8 +415,8 @@ std::vector<Caso> casos() {
                    b.listo_para_importar();
                    fs::create_directory(b.trabajo / ".transtamso-preparacion");
                    prueba::escribir_archivo(b.trabajo / ".transtamso-preparacion" / "PROFT.DBF", "a medias");
-                   SinEscritura cerrojo(b.trabajo);
-                   if (cerrojo.puesta()) b.importar(b.centro);
+                   prueba::SinEscritura cerrojo(b.trabajo);
+                   if (cerrojo.disponible()) b.importar(b.centro);
                  },
                  {"error-borrar-preparacion"}});
     c.push_back({"una carpeta del archivo XML de sólo lectura y una SOLUC de sólo lectura",
@@ -453,11 +425,11 @@ std::vector<Caso> casos() {
                    fs::create_directory(b.tmp / "origen");
                    fs::copy_file(b.centro, b.tmp / "origen" / "centro.xml");
                    {
-                     SinEscritura cerrojo(b.tmp / "origen");
-                     if (cerrojo.puesta()) b.importar(b.tmp / "origen" / "centro.xml");
+                     prueba::SinEscritura cerrojo(b.tmp / "origen");
+                     if (cerrojo.disponible()) b.importar(b.tmp / "origen" / "centro.xml");
                    }
-                   SinEscritura cerrojo(b.trabajo / "SOLUC.DBF");
-                   if (cerrojo.puesta()) b.importar(b.centro);
+                   prueba::SinEscritura cerrojo(b.trabajo / "SOLUC.DBF");
+                   if (cerrojo.disponible()) b.importar(b.centro);
                  },
                  {"error-guardar-resultado", "error-tabla-sin-escritura"}});
   }

@@ -430,7 +430,7 @@ TEST(Componentes, SeAbrenEnExclusivaConSuNombreYSeCierranSiempre) {
 TEST(Componentes, UnaTablaDeSoloLecturaDiceQueHacer) {
   CarpetaTemporal trabajo;
   tabla_nueva(trabajo.ruta(), "SOLUC", kAsignomt);
-  prueba::ArchivoSoloLectura solo_lectura(trabajo / "SOLUC.DBF");
+  prueba::SinEscritura solo_lectura(trabajo / "SOLUC.DBF");
   if (!solo_lectura.disponible()) GTEST_SKIP() << "no se puede quitar la escritura de un archivo aquí";
   Componente soluc("wwTableSoluc", "SOLUC");
   const std::string m = mensaje_de([&] { soluc.abrir(trabajo.ruta()); });
