@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "app/ejecuciones/ejecuciones.h"
+#include "app/ejecuciones/proteccion.h"
 #include "cli/argumentos.h"
 #include "cli/horarios.h"
 #include "cli/interfaz_consola.h"
 #include "comun/consola.h"
-#include "comun/error.h"
 #include "comun/rutas.h"
 #include "comun/version.h"
 
@@ -156,11 +156,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     return ejecutar(ordenes, salida, errores);
-  } catch (const tts::Error& e) {
-    errores << e.what() << std::endl;
-  } catch (const std::exception& e) {
-    errores << "Error inesperado: " << e.what()
-            << ". Repita la orden; si el error vuelve a salir, avise al servicio informático con este mensaje." << std::endl;
+  } catch (...) {
+    errores << tts::frase_del_fallo(std::current_exception()) << std::endl;
   }
   return 1;
 }

@@ -17,22 +17,31 @@ namespace fs = std::filesystem;
 static constexpr const char* kRepitaOAvise =
     "Repita la ejecución; si el error vuelve a salir, avise al servicio informático con este mensaje.";
 
+std::string frase_del_fallo(const std::exception_ptr& fallo) {
+  try {
+    std::rethrow_exception(fallo);
+  } catch (const Error& e) {
+    return e.what();
+  } catch (const fs::filesystem_error& e) {
+    // El motivo en castellano, no el texto del sistema.
+    return "Error del sistema de archivos" +
+           (e.path1().empty() ? std::string() : " con «" + texto_ruta(e.path1()) + "»") + ": " +
+           motivo_sistema(e.code()) + ". " + kRepitaOAvise;
+  } catch (const std::bad_alloc&) {
+    return "No hay memoria suficiente para terminar el proceso. Cierre otros programas y repita la ejecución.";
+  } catch (const std::exception& e) {
+    return "Error inesperado: " + std::string(e.what()) + ". " + kRepitaOAvise;
+  } catch (...) {
+    return std::string("Error inesperado: no dice de qué. ") + kRepitaOAvise;
+  }
+}
+
 bool sin_salirse(Interfaz& interfaz, const Informe* informe, const std::function<void()>& trabajo) {
   try {
     trabajo();
     return true;
-  } catch (const Error& e) {
-    interfaz.error(e.what(), informe);
-  } catch (const fs::filesystem_error& e) {
-    // El motivo en castellano, no el texto del sistema.
-    interfaz.error("Error del sistema de archivos" +
-                       (e.path1().empty() ? std::string() : " con «" + texto_ruta(e.path1()) + "»") + ": " +
-                       motivo_sistema(e.code()) + ". " + kRepitaOAvise,
-                   informe);
-  } catch (const std::bad_alloc&) {
-    interfaz.error("No hay memoria suficiente para terminar el proceso. Cierre otros programas y repita la ejecución.", informe);
-  } catch (const std::exception& e) {
-    interfaz.error("Error inesperado: " + std::string(e.what()) + ". " + kRepitaOAvise, informe);
+  } catch (...) {
+    interfaz.error(frase_del_fallo(std::current_exception()), informe);
   }
   return false;
 }

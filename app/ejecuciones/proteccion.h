@@ -5,7 +5,9 @@
 // vez de salir de la acción.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <string>
 
 #include "app/ejecuciones/interfaz.h"
 
@@ -31,6 +33,11 @@ class CursorEspera {
   Interfaz& i_;
   bool activo_ = true;
 };
+
+// La frase para el usuario de una excepción que ha acabado una acción: la de un Error tal
+// cual; la de un fallo del sistema de archivos, de memoria o cualquier otro, en castellano y
+// con qué hacer.
+std::string frase_del_fallo(const std::exception_ptr& fallo);
 
 // Hace trabajo(). Si lanza, lo dice por Interfaz::error (con informe como parte, si lo hay)
 // y devuelve false; nada sale de aquí.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "app/ejecuciones/proteccion.h"
 #include "app/ejecuciones/ver_horarios.h"
 #include "comun/fallos.h"
 #include "comun/rutas.h"
@@ -615,6 +616,36 @@ TEST(EntradasHostiles, OrigenHostilDaSuMensajeYNoCambiaNada) {
       }
       EXPECT_EQ(todo_bajo(b.tmp.ruta()), antes) << que;
     }
+  }
+}
+
+// Lo que no debería pasar, dicho en castellano y con qué hacer, en la ventana y en la orden:
+// un Error tal cual; un fallo del sistema de archivos con su ruta y su motivo, no el texto
+// del sistema; la memoria que se acaba; cualquier otra excepción.
+TEST(Proteccion, CadaFalloConSuFrase) {
+  const std::string avise =
+      " Repita la ejecución; si el error vuelve a salir, avise al servicio informático con este mensaje.";
+  const struct {
+    std::exception_ptr fallo;
+    std::string frase;
+  } casos[] = {
+      {std::make_exception_ptr(Error("La tabla PROFT está dañada.")), "La tabla PROFT está dañada."},
+      {std::make_exception_ptr(fs::filesystem_error("cannot copy", fs::path("/datos/centro.xml"),
+                                                    std::make_error_code(std::errc::no_space_on_device))),
+       "Error del sistema de archivos con «/datos/centro.xml»: no queda espacio en el disco." + avise},
+      {std::make_exception_ptr(fs::filesystem_error("cannot copy", std::make_error_code(std::errc::no_space_on_device))),
+       "Error del sistema de archivos: no queda espacio en el disco." + avise},
+      {std::make_exception_ptr(std::bad_alloc()),
+       "No hay memoria suficiente para terminar el proceso. Cierre otros programas y repita la ejecución."},
+      {std::make_exception_ptr(std::runtime_error("x")), "Error inesperado: x." + avise},
+      {std::make_exception_ptr(7), "Error inesperado: no dice de qué." + avise},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(frase_del_fallo(c.fallo), c.frase);
+    prueba::InterfazFalsa interfaz;
+    EXPECT_FALSE(sin_salirse(interfaz, nullptr, [&] { std::rethrow_exception(c.fallo); }));
+    ASSERT_EQ(interfaz.errores.size(), 1u);
+    EXPECT_EQ(interfaz.errores.front(), c.frase);
   }
 }
 
